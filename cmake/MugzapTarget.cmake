@@ -1,0 +1,18 @@
+# Every target of ours builds with the same strict warnings.
+function(mugzap_warnings target)
+  target_compile_options(${target} PRIVATE
+    -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
+    -Wcast-align -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough
+    -Werror)
+endfunction()
+
+# mugzap_library(name SOURCES ... [DEPENDS ...] [PKG ...])
+function(mugzap_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;PKG" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  mugzap_warnings(${name})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+  foreach(pkg IN LISTS ARG_PKG)
+    target_link_libraries(${name} PRIVATE PkgConfig::${pkg})
+  endforeach()
+endfunction()

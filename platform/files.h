@@ -1,0 +1,23 @@
+#pragma once
+// Whole-file reads and writes. Writes go through a temporary file beside the
+// target that is renamed over it at the end, so a failure never leaves a
+// partial file behind.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "platform/error.h"
+
+namespace mugzap {
+
+inline constexpr const char* kFileErrorDomain = "com.mugzap.file";
+
+Result<std::vector<std::uint8_t>> readFile(const std::filesystem::path& path);
+
+// Returns the error that stopped the write, if any.
+std::optional<Error> writeFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+
+}  // namespace mugzap

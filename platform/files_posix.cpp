@@ -1,0 +1,77 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "platform/files.h"
+
+namespace mugzap {
+
+namespace {
+
+Error fileError(const std::filesystem::path& path, const std::string& what, int err) {
+    return Error{kFileErrorDomain, err, what + " " + path.string() + ": " + std::strerror(err)};
+}
+
+// Removes the temporary file unless it was renamed into place.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(const std::filesystem::path& target) : name_(target.string() + ".XXXXXX") {
+        fd_ = mkostemp(name_.data(), O_CLOEXEC);
+    }
+    ~TemporaryFile() {
+        if (fd_ >= 0) ::close(fd_);
+        if (!committed_) ::unlink(name_.c_str());
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    int fd() const { return fd_; }
+    const std::string& name() const { return name_; }
+    bool close() {
+        int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+    void commit() { committed_ = true; }
+
+private:
+    std::string name_;
+    int fd_ = -1;
+    bool committed_ = false;
+};
+
+}  // namespace
+
+Result<std::vector<std::uint8_t>> readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return fileError(path, "Cannot open", errno ? errno : ENOENT);
+    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) return fileError(path, "Cannot read", errno ? errno : EIO);
+    return bytes;
+}
+
+std::optional<Error> writeFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+    TemporaryFile temp(path);
+    if (temp.fd() < 0) return fileError(path, "Cannot create a file beside", errno);
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        ssize_t n = ::write(temp.fd(), bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return fileError(path, "Cannot write", errno);
+        written += static_cast<std::size_t>(n);
+    }
+    // Files made by mkstemp are private; a picture should be readable like any other file.
+    ::fchmod(temp.fd(), 0644);
+    if (::fsync(temp.fd()) != 0) return fileError(path, "Cannot write", errno);
+    if (!temp.close()) return fileError(path, "Cannot write", errno);
+    if (::rename(temp.name().c_str(), path.c_str()) != 0) return fileError(path, "Cannot write", errno);
+    temp.commit();
+    return std::nullopt;
+}
+
+}  // namespace mugzap

@@ -1,0 +1,56 @@
+#pragma once
+// Reading and writing JPEG and PNG. A decoded JPEG carries the orientation
+// of its EXIF tag; encoded files are always written upright, with no
+// orientation tag to go stale.
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <vector>
+
+#include "platform/error.h"
+#include "platform/graphics/image.h"
+
+namespace mugzap {
+
+inline constexpr const char* kImageErrorDomain = "com.mugzap.image";
+
+enum class ImageErrorCode : int {
+    NotAnImage = 1,     // neither JPEG nor PNG
+    Corrupt = 2,        // the decoder rejected the data
+    Truncated = 3,      // the data ends before the picture does
+    TooLarge = 4,       // more pixels than kMaxDecodedPixels
+    Empty = 5,          // no data, or a picture without pixels
+    Unreadable = 6,     // the file could not be read
+    EncodingFailed = 7,
+};
+
+// The decoders refuse pictures with more pixels than this rather than allocate them.
+inline constexpr std::uint64_t kMaxDecodedPixels = 100'000'000;
+
+struct DecodeOptions {
+    // When positive, a JPEG may be decoded at a reduced size (1/2, 1/4, 1/8 ...)
+    // as long as both sides stay at least as large as a fit into a square of
+    // this side would need. Zero decodes at full size.
+    int minimumFitSide = 0;
+};
+
+Result<Image> decodeImage(std::span<const std::uint8_t> data, const DecodeOptions& options = {});
+Result<Image> readImageFile(const std::filesystem::path& path, const DecodeOptions& options = {});
+
+// quality runs from 0 (smallest) to 1 (best), as the platform's JPEG representation takes it.
+Result<std::vector<std::uint8_t>> jpegRepresentation(const Image& image, float quality);
+Result<std::vector<std::uint8_t>> pngRepresentation(const Image& image);
+
+// The orientation that an EXIF orientation value (1 ... 8) stands for; Up for anything else.
+ImageOrientation orientationFromExif(int exifOrientation);
+
+namespace codec_detail {
+Error imageError(ImageErrorCode code, std::string description);
+Result<Image> decodeJpeg(std::span<const std::uint8_t> data, const DecodeOptions& options);
+Result<Image> decodePng(std::span<const std::uint8_t> data);
+// The EXIF orientation value of a JPEG, or 0 when it has none.
+int readExifOrientation(std::span<const std::uint8_t> jpeg);
+}  // namespace codec_detail
+
+}  // namespace mugzap

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Puts every Debian package Mugzap needs on the machine; safe to run again.
+set -euo pipefail
+
+packages=(
+  # toolchain and test tools
+  g++ cmake ninja-build pkg-config clang libclang-rt-14-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # graphics: drawing, codecs, photo orientation
+  libcairo2-dev libturbojpeg0-dev libpng-dev libexif-dev
+  # cryptography
+  libssl-dev openssl
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
