@@ -75,7 +75,7 @@ Result<Image> decodeJpeg(std::span<const std::uint8_t> data, const DecodeOptions
     if (tjDecompressHeader3(tj.get(), data.data(), static_cast<unsigned long>(data.size()), &width, &height,
                             &subsampling, &colorspace) != 0)
         return imageError(ImageErrorCode::Corrupt, std::string("Bad JPEG header: ") + tjGetErrorStr2(tj.get()));
-    if (width <= 0 || height <= 0) return imageError(ImageErrorCode::Empty, "JPEG without pixels");
+    if (width <= 0 || height <= 0) return imageError(ImageErrorCode::Corrupt, "JPEG without a frame header");
     if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > kMaxDecodedPixels)
         return imageError(ImageErrorCode::TooLarge, "JPEG of " + std::to_string(width) + " x " +
                                                         std::to_string(height) + " pixels is larger than allowed");

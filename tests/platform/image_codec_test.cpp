@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/graphics/image_codec.h"
+#include "platform/graphics/upright_bitmap.h"
+#include "tests/support/test_images.h"
+
+namespace mugzap {
+namespace {
+
+using test::distinctPixels;
+using test::maxDifference;
+
+std::vector<std::uint8_t> encodeJpeg(const Bitmap& b, float quality = 0.95f) {
+    auto jpeg = jpegRepresentation(Image(b), quality);
+    EXPECT_TRUE(jpeg.ok());
+    return jpeg.value();
+}
+
+TEST(ImageCodec, JpegRoundTripKeepsSizeAndColours) {
+    const Bitmap original = test::solid(64, 48, {200, 100, 50, 255});
+    auto decoded = decodeImage(encodeJpeg(original));
+    ASSERT_TRUE(decoded.ok());
+    EXPECT_EQ(decoded.value().orientation(), ImageOrientation::Up);
+    EXPECT_EQ(decoded.value().size(), (Size{64, 48}));
+    EXPECT_LE(maxDifference(decoded.value().bitmap(), original), 3);
+    EXPECT_EQ(decoded.value().bitmap().alphaInfo(), AlphaInfo::NoneSkipLast);
+}
+
+TEST(ImageCodec, JpegQualityTradesSizeForFidelity) {
+    const Bitmap b = distinctPixels(5, 5);
+    Bitmap noisy(200, 200);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x) noisy.setPixel(x, y, b.pixel(x % 5, y % 5));
+    EXPECT_LT(encodeJpeg(noisy, 0.2f).size(), encodeJpeg(noisy, 0.9f).size());
+}
+
+TEST(ImageCodec, PngRoundTripKeepsPremultipliedAlpha) {
+    Bitmap b(3, 1, AlphaInfo::PremultipliedLast);
+    b.setPixel(0, 0, {0, 0, 0, 0});
+    b.setPixel(1, 0, {64, 32, 0, 128});
+    b.setPixel(2, 0, {10, 200, 30, 255});
+    auto png = pngRepresentation(Image(b));
+    ASSERT_TRUE(png.ok());
+    auto decoded = decodeImage(png.value());
+    ASSERT_TRUE(decoded.ok());
+    EXPECT_LE(maxDifference(decoded.value().bitmap(), b), 1);
+    EXPECT_EQ(decoded.value().bitmap().alphaInfo(), AlphaInfo::PremultipliedLast);
+}
+
+TEST(ImageCodec, OpaquePngHasNoAlpha) {
+    auto png = pngRepresentation(Image(distinctPixels(4, 3)));
+    ASSERT_TRUE(png.ok());
+    auto decoded = decodeImage(png.value());
+    ASSERT_TRUE(decoded.ok());
+    EXPECT_EQ(decoded.value().bitmap().alphaInfo(), AlphaInfo::NoneSkipLast);
+    EXPECT_EQ(maxDifference(decoded.value().bitmap(), distinctPixels(4, 3)), 0);
+}
+
+TEST(ImageCodec, ExifOrientationMapsOntoTheEightOrientations) {
+    const std::vector<std::uint8_t> plain = encodeJpeg(distinctPixels(8, 4));
+    const ImageOrientation expected[] = {
+        ImageOrientation::Up,           ImageOrientation::UpMirrored,   ImageOrientation::Down,
+        ImageOrientation::DownMirrored, ImageOrientation::LeftMirrored, ImageOrientation::Right,
+        ImageOrientation::RightMirrored, ImageOrientation::Left,
+    };
+    for (int exif = 1; exif <= 8; ++exif) {
+        auto decoded = decodeImage(test::withExifOrientation(plain, exif));
+        ASSERT_TRUE(decoded.ok()) << exif;
+        EXPECT_EQ(decoded.value().orientation(), expected[exif - 1]) << "EXIF " << exif;
+        EXPECT_EQ(decoded.value().pixelWidth(), 8);
+    }
+    EXPECT_EQ(decodeImage(test::withExifOrientation(plain, 9)).value().orientation(), ImageOrientation::Up);
+}
+
+TEST(ImageCodec, EncodedJpegIsUprightWithNoStaleOrientation) {
+    const Bitmap stored = distinctPixels(6, 4);
+    const Image turned(stored, 1, ImageOrientation::Right);
+    auto decoded = decodeImage(jpegRepresentation(turned, 1.0f).value());
+    ASSERT_TRUE(decoded.ok());
+    EXPECT_EQ(decoded.value().orientation(), ImageOrientation::Up);
+    EXPECT_EQ(decoded.value().size(), (Size{4, 6}));
+}
+
+TEST(ImageCodec, ReducedDecodeStaysLargeEnoughForTheFit) {
+    Bitmap big(1600, 1200, AlphaInfo::NoneSkipLast);
+    const auto jpeg = encodeJpeg(big, 0.5f);
+    struct Case { int fitSide, width, height; };
+    // Scaled decoding goes in eighths; each case takes the smallest that stays large enough.
+    const Case cases[] = {{0, 1600, 1200}, {1024, 1200, 900}, {800, 800, 600}, {400, 400, 300}, {300, 400, 300},
+                          {199, 200, 150}, {2000, 1600, 1200}};
+    for (const Case& c : cases) {
+        auto decoded = decodeImage(jpeg, {.minimumFitSide = c.fitSide});
+        ASSERT_TRUE(decoded.ok());
+        EXPECT_EQ(decoded.value().pixelWidth(), c.width) << c.fitSide;
+        EXPECT_EQ(decoded.value().pixelHeight(), c.height) << c.fitSide;
+    }
+}
+
+// Overwrites the first SOF0 frame's height and width.
+std::vector<std::uint8_t> withJpegDimensions(std::vector<std::uint8_t> jpeg, int width, int height) {
+    for (std::size_t i = 2; i + 9 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+            jpeg[i + 5] = static_cast<std::uint8_t>(height >> 8), jpeg[i + 6] = static_cast<std::uint8_t>(height);
+            jpeg[i + 7] = static_cast<std::uint8_t>(width >> 8), jpeg[i + 8] = static_cast<std::uint8_t>(width);
+            break;
+        }
+    return jpeg;
+}
+
+// Overwrites the IHDR size and fixes its checksum, so only the size is wrong.
+std::vector<std::uint8_t> withPngDimensions(std::vector<std::uint8_t> png, std::uint32_t width, std::uint32_t height) {
+    auto put = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) png[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+    };
+    put(16, width);
+    put(20, height);
+    put(29, static_cast<std::uint32_t>(crc32(0, png.data() + 12, 17)));
+    return png;
+}
+
+TEST(ImageCodec, BadInputGivesAClearError) {
+    const auto jpeg = encodeJpeg(distinctPixels(40, 30));
+    const auto png = pngRepresentation(Image(distinctPixels(40, 30))).value();
+    std::vector<std::uint8_t> corruptJpeg = jpeg;
+    std::fill(corruptJpeg.begin() + 4, corruptJpeg.begin() + 40, 0x00);
+
+    struct Case { const char* name; std::vector<std::uint8_t> data; ImageErrorCode code; };
+    const Case cases[] = {
+        {"empty", {}, ImageErrorCode::Empty},
+        {"text", {'h', 'e', 'l', 'l', 'o'}, ImageErrorCode::NotAnImage},
+        {"JPEG magic only", {0xFF, 0xD8, 0xFF}, ImageErrorCode::Corrupt},
+        {"truncated JPEG", {jpeg.begin(), jpeg.begin() + static_cast<long>(jpeg.size() * 2 / 3)}, ImageErrorCode::Truncated},
+        {"corrupt JPEG header", corruptJpeg, ImageErrorCode::Corrupt},
+        {"JPEG of 20000 x 20000", withJpegDimensions(jpeg, 20000, 20000), ImageErrorCode::TooLarge},
+        {"JPEG of zero height", withJpegDimensions(jpeg, 40, 0), ImageErrorCode::Corrupt},
+        {"truncated PNG", {png.begin(), png.begin() + static_cast<long>(png.size() / 2)}, ImageErrorCode::Corrupt},
+        {"PNG of 20000 x 20000", withPngDimensions(png, 20000, 20000), ImageErrorCode::TooLarge},
+    };
+    for (const Case& c : cases) {
+        auto decoded = decodeImage(c.data);
+        ASSERT_FALSE(decoded.ok()) << c.name;
+        EXPECT_EQ(decoded.error().domain, kImageErrorDomain) << c.name;
+        EXPECT_EQ(decoded.error().code, static_cast<int>(c.code)) << c.name << ": " << decoded.error().description;
+        EXPECT_FALSE(decoded.error().description.empty()) << c.name;
+    }
+}
+
+TEST(ImageCodec, MissingFileIsUnreadable) {
+    auto decoded = readImageFile("/nonexistent/photo.jpg");
+    ASSERT_FALSE(decoded.ok());
+    EXPECT_EQ(decoded.error().code, static_cast<int>(ImageErrorCode::Unreadable));
+}
+
+TEST(ImageCodec, NothingToEncode) {
+    EXPECT_FALSE(jpegRepresentation(Image(), 0.8f).ok());
+    EXPECT_FALSE(pngRepresentation(Image(Bitmap(0, 5))).ok());
+}
+
+TEST(ImageCodec, RealCameraPhotoDecodes) {
+    const std::filesystem::path sample = std::filesystem::path(MUGZAP_ASSETS) / "sample.jpg";
+    auto photo = readImageFile(sample);
+    ASSERT_TRUE(photo.ok()) << photo.error().description;
+    EXPECT_EQ(photo.value().size(), (Size{3072, 2048}));
+}
+
+}  // namespace
+}  // namespace mugzap
