@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/graphics/context.h"
+#include "platform/graphics/pixel_math.h"
 
 namespace mugzap {
 
@@ -235,17 +237,39 @@ void BitmapContext::clearRect(const Rect& r) {
 void BitmapContext::drawImage(const Rect& rect, const Bitmap& bitmap) {
     if (bitmap.isEmpty() || rect.width() == 0 || rect.height() == 0) return;
     cairo_t* cr = state_->cairo.get();
-    SurfacePtr source = wrapForReading(bitmap);
-    PatternPtr pattern(cairo_pattern_create_for_surface(source.get()));
     // User space to the bitmap's pixels, its top row at the rectangle's maximum y.
-    const double sx = bitmap.width() / static_cast<double>(rect.size.width);
-    const double sy = bitmap.height() / static_cast<double>(rect.size.height);
+    double sx = bitmap.width() / static_cast<double>(rect.size.width);
+    double sy = bitmap.height() / static_cast<double>(rect.size.height);
+    const InterpolationQuality quality = state_->paint().quality;
+
+    // Cairo's filters slow down badly on large reductions: halve the source
+    // by 2 x 2 means while it still shrinks to half or less on both axes.
+    std::optional<Bitmap> reduced;
+    const Bitmap* source = &bitmap;
+    if (quality != InterpolationQuality::None) {
+        cairo_matrix_t ctm;
+        cairo_get_matrix(cr, &ctm);
+        // Device pixels per source pixel along the source's axes.
+        const double stepX = std::hypot(ctm.xx, ctm.yx) / sx, stepY = std::hypot(ctm.xy, ctm.yy) / sy;
+        double shrinkX = stepX, shrinkY = stepY;
+        while (shrinkX <= 0.5 && shrinkY <= 0.5 && source->width() >= 4 && source->height() >= 4) {
+            reduced = halvedBitmap(*source);
+            source = &*reduced;
+            shrinkX = stepX * bitmap.width() / source->width();
+            shrinkY = stepY * bitmap.height() / source->height();
+        }
+        sx = source->width() / static_cast<double>(rect.size.width);
+        sy = source->height() / static_cast<double>(rect.size.height);
+    }
+
+    SurfacePtr surface = wrapForReading(*source);
+    PatternPtr pattern(cairo_pattern_create_for_surface(surface.get()));
     cairo_matrix_t m;
     cairo_matrix_init(&m, sx, 0, 0, -sy, -rect.origin.x * sx, (rect.origin.y + rect.size.height) * sy);
     cairo_pattern_set_matrix(pattern.get(), &m);
     // PAD keeps the edge pixels whole instead of fading them into transparency.
     cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
-    cairo_pattern_set_filter(pattern.get(), filterFor(state_->paint().quality));
+    cairo_pattern_set_filter(pattern.get(), filterFor(quality));
     cairo_save(cr);
     cairo_set_source(cr, pattern.get());
     cairo_new_path(cr);

@@ -16,3 +16,9 @@ void premultiply(std::span<std::uint32_t> words);
 void unpremultiply(std::span<std::uint32_t> words);
 
 }  // namespace mugzap
+
+namespace mugzap {
+class Bitmap;
+// Half the width and height (rounded down), each pixel the mean of a 2 x 2 block.
+Bitmap halvedBitmap(const Bitmap& bitmap);
+}  // namespace mugzap
