@@ -7,20 +7,6 @@
 
 namespace mugzap::imaging {
 
-namespace {
-
-// Draws an image the way a screen shows it: upright, its top at rect's top,
-// in a context whose y axis points down.
-void drawUpright(BitmapContext& context, const Image& image, const Rect& rect) {
-    context.saveGState();
-    context.translateCTM(0, rect.minY() + rect.maxY());
-    context.scaleCTM(1, -1);
-    context.drawImage(rect, *uprightBitmap(image));
-    context.restoreGState();
-}
-
-}  // namespace
-
 Size applyEvenSizeRule(Size size) {
     auto even = [](float v) { return static_cast<std::int64_t>(v) % 2 != 0 ? v - 1.0f : v; };
     return {even(size.width), even(size.height)};
@@ -96,14 +82,14 @@ Image flipImage(const Image& image) {
     BitmapContext context = BitmapContext::imageContext(size);
     context.translateCTM(size.width, 0);
     context.scaleCTM(-1, 1);
-    drawUpright(context, image, Rect({0, 0}, size));
+    drawImageUpright(context, image, Rect({0, 0}, size));
     return context.makeImage();
 }
 
 Image resizeImage(const Image& image, Size size) {
     if (image.isNull() || image.bitmap().isEmpty() || size.width <= 0 || size.height <= 0) return {};
     BitmapContext context = BitmapContext::imageContext(size);
-    drawUpright(context, image, Rect({0, 0}, size));
+    drawImageUpright(context, image, Rect({0, 0}, size));
     return context.makeImage();
 }
 

@@ -91,6 +91,11 @@ public:
     void drawRadialGradient(const std::vector<GradientStop>& stops, Point startCenter, float startRadius,
                             Point endCenter, float endRadius, unsigned options);
 
+    // Drawing between these two goes into an offscreen layer that is then
+    // composited with the given opacity, as a view's alpha composites its whole subtree.
+    void beginTransparencyLayer();
+    void endTransparencyLayer(float alpha);
+
     // A copy of what has been drawn, at scale 1, orientation up.
     Image makeImage();
 

@@ -299,6 +299,14 @@ void BitmapContext::drawRadialGradient(const std::vector<GradientStop>& stops, P
     cairo_restore(cr);
 }
 
+void BitmapContext::beginTransparencyLayer() { cairo_push_group(state_->cairo.get()); }
+
+void BitmapContext::endTransparencyLayer(float alpha) {
+    cairo_t* cr = state_->cairo.get();
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, std::clamp(alpha, 0.0f, 1.0f));
+}
+
 Image BitmapContext::makeImage() {
     cairo_surface_flush(state_->surface.get());
     return Image(state_->bitmap);

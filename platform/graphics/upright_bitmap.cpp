@@ -32,4 +32,13 @@ std::shared_ptr<const Bitmap> uprightBitmap(const Image& image) {
     return out;
 }
 
+void drawImageUpright(BitmapContext& context, const Image& image, const Rect& rect) {
+    if (image.isNull()) return;
+    context.saveGState();
+    context.translateCTM(0, rect.minY() + rect.maxY());
+    context.scaleCTM(1, -1);
+    context.drawImage(rect, *uprightBitmap(image));
+    context.restoreGState();
+}
+
 }  // namespace mugzap

@@ -4,11 +4,16 @@
 
 #include <memory>
 
+#include "platform/graphics/context.h"
 #include "platform/graphics/image.h"
 
 namespace mugzap {
 
 // Shares the image's own bitmap when it is already upright.
 std::shared_ptr<const Bitmap> uprightBitmap(const Image& image);
+
+// Draws the image as a screen shows it (upright, orientation applied, top at
+// rect's top) into a context whose y axis points down.
+void drawImageUpright(BitmapContext& context, const Image& image, const Rect& rect);
 
 }  // namespace mugzap

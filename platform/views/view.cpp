@@ -1,0 +1,131 @@
+#include "platform/views/view.h"
+
+#include <algorithm>
+
+#include "platform/views/gesture_recognizer.h"
+
+namespace mugzap {
+
+std::shared_ptr<View> View::make(const Rect& frame) { return std::make_shared<View>(frame); }
+
+View::View(const Rect& frame) { setFrame(frame); }
+
+View::~View() {
+    for (auto& sub : subviews_) sub->superview_ = nullptr;
+    for (auto& r : recognizers_) r->view_ = nullptr;
+}
+
+Rect View::frame() const {
+    const float w = bounds_.size.width, h = bounds_.size.height;
+    Rect turned = transform_.apply(Rect(-w / 2, -h / 2, w, h));
+    return {turned.origin.x + center_.x, turned.origin.y + center_.y, turned.size.width, turned.size.height};
+}
+
+void View::setFrame(const Rect& frame) {
+    center_ = {frame.midX(), frame.midY()};
+    bounds_.size = {frame.width(), frame.height()};
+}
+
+void View::addSubview(const std::shared_ptr<View>& view) { insertSubviewAtIndex(view, subviews_.size()); }
+
+void View::insertSubviewAtIndex(const std::shared_ptr<View>& view, std::size_t index) {
+    if (!view || view.get() == this) return;
+    const std::shared_ptr<View> keep = view;  // removal below may drop the last other owner
+    if (view->superview_) view->removeFromSuperview();
+    index = std::min(index, subviews_.size());
+    subviews_.insert(subviews_.begin() + static_cast<long>(index), keep);
+    keep->superview_ = this;
+}
+
+void View::removeFromSuperview() {
+    View* parent = superview_;
+    if (!parent) return;
+    superview_ = nullptr;
+    auto& siblings = parent->subviews_;
+    siblings.erase(std::remove_if(siblings.begin(), siblings.end(), [this](const auto& v) { return v.get() == this; }),
+                   siblings.end());
+}
+
+void View::bringSubviewToFront(const View& view) {
+    auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](const auto& v) { return v.get() == &view; });
+    if (it == subviews_.end()) return;
+    std::rotate(it, it + 1, subviews_.end());
+}
+
+View* View::viewWithTag(int tag) {
+    if (tag_ == tag) return this;
+    for (auto& sub : subviews_)
+        if (View* found = sub->viewWithTag(tag)) return found;
+    return nullptr;
+}
+
+AffineTransform View::toSuperview() const {
+    // Bounds space to the parent's: about the bounds' middle, turned, then to the centre.
+    const float mx = bounds_.origin.x + bounds_.size.width / 2, my = bounds_.origin.y + bounds_.size.height / 2;
+    return AffineTransform::makeTranslation(-mx, -my).concat(transform_).concat(
+        AffineTransform::makeTranslation(center_.x, center_.y));
+}
+
+AffineTransform View::transformToSuperview() const { return toSuperview(); }
+
+namespace {
+// From a view's bounds space to the root's, following every parent up.
+AffineTransform toRoot(const View* view) {
+    AffineTransform t;
+    for (const View* v = view; v && v->superview(); v = v->superview()) {
+        t = t.concat(v->transformToSuperview());
+    }
+    return t;
+}
+}  // namespace
+
+Point View::convertPointToView(Point point, const View* other) const {
+    return toRoot(other).inverted().apply(toRoot(this).apply(point));
+}
+
+Point View::convertPointFromView(Point point, const View* other) const {
+    return toRoot(this).inverted().apply(toRoot(other).apply(point));
+}
+
+void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {
+    if (!recognizer) return;
+    recognizer->view_ = this;
+    recognizers_.push_back(recognizer);
+}
+
+void View::removeGestureRecognizer(const GestureRecognizer& recognizer) {
+    std::erase_if(recognizers_, [&](const auto& r) {
+        if (r.get() != &recognizer) return false;
+        r->view_ = nullptr;
+        return true;
+    });
+}
+
+void View::drawContent(BitmapContext&) const {}
+
+void View::renderInContext(BitmapContext& context) const {
+    if (hidden_ || alpha_ <= 0) return;
+    context.saveGState();
+    const bool layered = alpha_ < 1;
+    if (layered) context.beginTransparencyLayer();
+    if (backgroundColor_ && backgroundColor_->alpha > 0) {
+        context.setFillColor(*backgroundColor_);
+        context.fillRect(bounds_);
+    }
+    if (clipsToBounds_) {
+        context.beginPath();
+        context.addRect(bounds_);
+        context.clip();
+    }
+    drawContent(context);
+    for (const auto& sub : subviews_) {
+        context.saveGState();
+        context.concatCTM(sub->toSuperview());
+        sub->renderInContext(context);
+        context.restoreGState();
+    }
+    if (layered) context.endTransparencyLayer(alpha_);
+    context.restoreGState();
+}
+
+}  // namespace mugzap
