@@ -10,6 +10,8 @@ packages=(
   libcairo2-dev libturbojpeg0-dev libpng-dev libexif-dev
   # cryptography
   libssl-dev openssl
+  # face detection (the landmark model may ship bzip2-compressed), preferences
+  libdlib-dev libdlib-data libbz2-dev libsqlite3-dev
 )
 
 missing=()

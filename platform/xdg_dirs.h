@@ -1,0 +1,14 @@
+#pragma once
+// The per-user folders of the XDG base directory rules, each with the
+// application's own subfolder. Tests point the variables at temporary folders.
+
+#include <filesystem>
+
+namespace mugzap {
+
+// $XDG_CONFIG_HOME/mugzap, or ~/.config/mugzap when the variable is unset or relative.
+std::filesystem::path configDirectory();
+// $XDG_CACHE_HOME/mugzap, or ~/.cache/mugzap when the variable is unset or relative.
+std::filesystem::path cacheDirectory();
+
+}  // namespace mugzap
