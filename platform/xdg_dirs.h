@@ -8,6 +8,8 @@ namespace mugzap {
 
 // $XDG_CONFIG_HOME/mugzap, or ~/.config/mugzap when the variable is unset or relative.
 std::filesystem::path configDirectory();
+// $XDG_DATA_HOME/mugzap, or ~/.local/share/mugzap when the variable is unset or relative.
+std::filesystem::path dataDirectory();
 // $XDG_CACHE_HOME/mugzap, or ~/.cache/mugzap when the variable is unset or relative.
 std::filesystem::path cacheDirectory();
 

@@ -27,6 +27,8 @@ std::filesystem::path baseDirectory(const char* variable, const char* fallbackUn
 
 std::filesystem::path configDirectory() { return baseDirectory("XDG_CONFIG_HOME", ".config") / kApplicationFolder; }
 
+std::filesystem::path dataDirectory() { return baseDirectory("XDG_DATA_HOME", ".local/share") / kApplicationFolder; }
+
 std::filesystem::path cacheDirectory() { return baseDirectory("XDG_CACHE_HOME", ".cache") / kApplicationFolder; }
 
 }  // namespace mugzap

@@ -12,6 +12,8 @@ packages=(
   libssl-dev openssl
   # face detection (the landmark model may ship bzip2-compressed), preferences
   libdlib-dev libdlib-data libbz2-dev libsqlite3-dev
+  # runtime: main queue, URL handlers; JSON
+  libglib2.0-dev nlohmann-json3-dev
 )
 
 missing=()

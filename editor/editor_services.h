@@ -1,0 +1,42 @@
+#pragma once
+// What the face editor needs from the platform and the rest of the
+// application, handed in by whoever presents it (the home screen, the
+// command-line tool, a test).
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/face_detection.h"
+
+namespace mugzap {
+
+class AlertPresenter;
+class Animator;
+class AudioServices;
+class MainQueue;
+class UrlOpener;
+class UsageAnalytics;
+class UserDefaults;
+class View;
+
+struct EditorServices {
+    MainQueue* mainQueue = nullptr;
+    Animator* animator = nullptr;
+    AlertPresenter* alerts = nullptr;
+    UrlOpener* urls = nullptr;
+    AudioServices* audio = nullptr;
+    UserDefaults* defaults = nullptr;
+    UsageAnalytics* analytics = nullptr;
+    // The window the editor is shown in: the flash of a bombing covers it.
+    std::shared_ptr<View> window;
+    // Runs on the editor's worker thread.
+    std::function<std::vector<DetectedFace>(const Image&)> detectFaces;
+    // Sends the user to an app's store page.
+    std::function<void(const std::string& itunesId)> switchToAppStoreWithItunesID;
+    // Closes the editor, back to the screen that opened it.
+    std::function<void()> dismiss;
+};
+
+}  // namespace mugzap

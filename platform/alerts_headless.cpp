@@ -1,0 +1,30 @@
+#include "platform/alerts.h"
+
+namespace mugzap {
+
+std::vector<std::string> Alert::buttonTitles() const {
+    std::vector<std::string> titles;
+    if (cancelButtonTitle) titles.push_back(*cancelButtonTitle);
+    titles.insert(titles.end(), otherButtonTitles.begin(), otherButtonTitles.end());
+    return titles;
+}
+
+void HeadlessAlertPresenter::show(const Alert& alert, std::weak_ptr<AlertViewDelegate> delegate) {
+    shown_.push_back({alert, std::move(delegate)});
+}
+
+std::vector<Alert> HeadlessAlertPresenter::visibleAlerts() const {
+    std::vector<Alert> alerts;
+    for (const Shown& s : shown_) alerts.push_back(s.alert);
+    return alerts;
+}
+
+bool HeadlessAlertPresenter::pressButton(int buttonIndex) {
+    if (shown_.empty()) return false;
+    Shown pressed = shown_.front();
+    shown_.erase(shown_.begin());
+    if (auto delegate = pressed.delegate.lock()) delegate->alertViewDidDismissWithButtonIndex(pressed.alert, buttonIndex);
+    return true;
+}
+
+}  // namespace mugzap
