@@ -1,0 +1,75 @@
+#include <strings.h>
+
+#include <cstdio>
+
+#include "app/preferences_base.h"
+#include "platform/console.h"
+#include "platform/leading_number.h"
+#include "platform/user_defaults.h"
+
+namespace mugzap {
+
+namespace {
+
+template <typename... Args>
+std::string format(const char* pattern, Args... args) {
+    char text[64];
+    std::snprintf(text, sizeof text, pattern, args...);
+    return text;
+}
+
+std::string trimmedSpacesAndTabs(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+}  // namespace
+
+void PreferencesBase::setString(const std::string& key, const std::string& value) {
+    standardUserDefaults().setString(key, value);
+}
+
+void PreferencesBase::setInt(const std::string& key, int value) { setString(key, format("%d", value)); }
+void PreferencesBase::setDouble(const std::string& key, double value) { setString(key, format("%f", value)); }
+void PreferencesBase::setLongLong(const std::string& key, long long value) { setString(key, format("%lld", value)); }
+void PreferencesBase::setBool(const std::string& key, bool value) { setString(key, value ? "YES" : "NO"); }
+
+std::optional<std::string> PreferencesBase::get(const std::string& key) {
+    return standardUserDefaults().stringForKey(key);
+}
+
+std::string PreferencesBase::get(const std::string& key, const std::string& defaultValue) {
+    return get(key).value_or(defaultValue);
+}
+
+int PreferencesBase::getInt(const std::string& key, int defaultValue) {
+    const auto text = get(key);
+    return text ? leadingInt32(*text) : defaultValue;
+}
+
+double PreferencesBase::getDouble(const std::string& key, double defaultValue) {
+    const auto text = get(key);
+    return text ? leadingDouble(*text) : defaultValue;
+}
+
+long long PreferencesBase::getLongLong(const std::string& key, long long defaultValue) {
+    const auto text = get(key);
+    return text ? leadingInt64(*text) : defaultValue;
+}
+
+bool PreferencesBase::getBool(const std::string& key, bool defaultValue) {
+    const auto text = get(key);
+    if (!text) return defaultValue;
+    const std::string value = trimmedSpacesAndTabs(*text);
+    for (const char* yes : {"YES", "true", "1", "ok"})
+        if (::strcasecmp(value.c_str(), yes) == 0) return true;
+    return false;
+}
+
+void PreferencesBase::commit() {
+    if (auto error = standardUserDefaults().synchronize())
+        consoleLog("Cannot save the preferences: %s", error->description.c_str());
+}
+
+}  // namespace mugzap

@@ -1,0 +1,86 @@
+#pragma once
+// The application's user defaults: small values under string keys, kept in
+// memory and written to an SQLite file when synchronize is called. A crash at
+// any moment leaves the file with the values of the last completed
+// synchronize (SQLite's write-ahead log makes each one all-or-nothing).
+//
+// Reading a value as another type converts the way the platform always has:
+// numbers and numeric texts read as numbers, numbers read as texts; anything
+// else reads as 0, false or nothing.
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/error.h"
+
+namespace mugzap {
+
+inline constexpr const char* kUserDefaultsErrorDomain = "com.mugzap.userdefaults";
+
+// Dates are kept to the microsecond.
+using Date = std::chrono::system_clock::time_point;
+using Bytes = std::vector<std::uint8_t>;
+
+// One stored value; bool is kept apart from integers as the platform keeps it.
+using DefaultsValue = std::variant<std::int64_t, bool, std::string, Date, Bytes>;
+
+class SqliteConnection;
+
+class UserDefaults {
+public:
+    // Opens the store in file, creating the file and its folder when needed,
+    // and reads every value into memory.
+    static Result<std::unique_ptr<UserDefaults>> open(const std::filesystem::path& file);
+
+    // The file the application uses: preferences.sqlite in the config folder.
+    static std::filesystem::path standardFile();
+
+    ~UserDefaults();
+    UserDefaults(const UserDefaults&) = delete;
+    UserDefaults& operator=(const UserDefaults&) = delete;
+
+    std::optional<DefaultsValue> objectForKey(const std::string& key) const;
+    std::int64_t integerForKey(const std::string& key) const;
+    bool boolForKey(const std::string& key) const;
+    std::optional<std::string> stringForKey(const std::string& key) const;
+    std::optional<Date> dateForKey(const std::string& key) const;
+    std::optional<Bytes> dataForKey(const std::string& key) const;
+
+    void setObject(const std::string& key, DefaultsValue value);
+    void setInteger(const std::string& key, std::int64_t value) { setObject(key, value); }
+    void setBool(const std::string& key, bool value) { setObject(key, value); }
+    void setString(const std::string& key, std::string value) { setObject(key, std::move(value)); }
+    void setDate(const std::string& key, Date value) { setObject(key, value); }
+    void setData(const std::string& key, Bytes value) { setObject(key, std::move(value)); }
+    void removeObjectForKey(const std::string& key);
+
+    // Writes the changes made since the last call in one transaction, then
+    // reads back what other processes may have written.
+    std::optional<Error> synchronize();
+
+private:
+    UserDefaults(std::unique_ptr<SqliteConnection> connection, std::optional<Error> unavailable);
+    friend UserDefaults& standardUserDefaults();
+
+    mutable std::mutex mutex_;
+    std::unique_ptr<SqliteConnection> connection_;
+    std::optional<Error> unavailable_;  // why there is no connection
+    std::map<std::string, DefaultsValue> values_;
+    // Changes not yet written; nothing stands for a removal.
+    std::map<std::string, std::optional<DefaultsValue>> pending_;
+};
+
+// The process-wide user defaults in standardFile(), opened on first use. When
+// that file cannot be opened, the values live in memory only and every
+// synchronize reports why.
+UserDefaults& standardUserDefaults();
+
+}  // namespace mugzap
