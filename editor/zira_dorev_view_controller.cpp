@@ -356,16 +356,19 @@ void ZiraDorevViewController::alertViewDidDismissWithButtonIndex(const Alert& al
     }
 }
 
-Image ZiraDorevViewController::takeSnapShot() const {
+std::vector<std::uint8_t> ZiraDorevViewController::takeSnapShotJpeg() const {
     BitmapContext context = BitmapContext::imageContext(subviewsHolder_->bounds().size);
     subviewsHolder_->renderInContext(context);
     const Image rendered = imaging::scaleAndRotateImage(context.makeImage(), kMaxResolutionForSharing);
     consoleLog("IMGI SIZE: %f %f", static_cast<double>(rendered.size().width),
                static_cast<double>(rendered.size().height));
     auto jpeg = jpegRepresentation(rendered, kSharedJpegQuality);
-    if (!jpeg) return rendered;
-    auto decoded = decodeImage(jpeg.value());
-    return decoded ? decoded.value() : rendered;
+    return jpeg ? std::move(jpeg).value() : std::vector<std::uint8_t>{};
+}
+
+Image ZiraDorevViewController::takeSnapShot() const {
+    auto decoded = decodeImage(takeSnapShotJpeg());
+    return decoded ? decoded.value() : Image();
 }
 
 }  // namespace mugzap

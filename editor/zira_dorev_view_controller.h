@@ -54,6 +54,8 @@ public:
 
     // The canvas rendered at photo size, at most 1024 pixels on its longer side, with JPEG's compression.
     Image takeSnapShot() const;
+    // The same render as the JPEG file (quality 0.8) it is decoded from.
+    std::vector<std::uint8_t> takeSnapShotJpeg() const;
 
     void alertViewDidDismissWithButtonIndex(const Alert& alert, int buttonIndex) override;
 

@@ -24,6 +24,9 @@ public:
     // or timeoutSeconds pass; returns whether it held. Main thread only.
     bool runUntil(const std::function<bool()>& condition, double timeoutSeconds);
 
+    // Iterates the main context for the given time. Main thread only.
+    void runFor(double seconds);
+
     // Seconds on the monotonic clock that drives the queue's timers.
     static double now();
 

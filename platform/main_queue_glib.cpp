@@ -67,6 +67,12 @@ bool MainQueue::runUntil(const std::function<bool()>& condition, double timeoutS
     return condition();
 }
 
+void MainQueue::runFor(double seconds) {
+    auto elapsed = std::make_shared<bool>(false);
+    after(seconds, [elapsed] { *elapsed = true; });
+    runUntil([&] { return *elapsed; }, seconds + 1);
+}
+
 void detachNewThread(std::function<void()> work) { std::thread(std::move(work)).detach(); }
 
 }  // namespace mugzap

@@ -5,4 +5,4 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh
 mkdir -p out
-./build/app/mugzap fit assets/sample.jpg -o out/sample-fitted.jpg
+./build/app/mugzap bomb assets/sample.jpg -o out/sample-bombed.jpg

@@ -3,6 +3,7 @@
 set -u
 mugzap=$1
 assets=$2
+fixtures=$(dirname "$0")/fixtures
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 failures=0
@@ -29,6 +30,27 @@ check "missing photo" 1 $?
 "$mugzap" fit "$assets/sample.jpg" -o "$dir/no/such/folder/out.jpg" 2>/dev/null
 check "unwritable output" 1 $?
 
+"$mugzap" bomb "$assets/sample.jpg" -o "$dir/bombed.jpg" --rebomb 2 >/dev/null
+check "bomb the sample" 0 $?
+[[ -s "$dir/bombed.jpg" ]] || { echo "FAIL: no bombed output"; failures=$((failures + 1)); }
+
+"$mugzap" detect "$assets/sample.jpg" >"$dir/faces.json"
+check "detect" 0 $?
+count=$(grep -c '"index"' "$dir/faces.json")
+[[ "$count" == 3 ]] || { echo "FAIL: detect found $count faces, expected 3"; failures=$((failures + 1)); }
+
+"$mugzap" bomb "$fixtures/no_faces.jpg" -o "$dir/none.jpg" 2>"$dir/err"
+check "photo without faces" 2 $?
+grep -q "Two or more faces needed for bombing" "$dir/err" || { echo "FAIL: no faces message"; failures=$((failures + 1)); }
+
+mkdir "$dir/batch"
+"$mugzap" bomb "$assets/sample.jpg" "$fixtures/no_faces.jpg" "$dir/text.jpg" -d "$dir/batch" 2>/dev/null
+check "batch with a failure" 1 $?
+[[ -s "$dir/batch/sample-bombed.jpg" && ! -e "$dir/batch/no_faces-bombed.jpg" && ! -e "$dir/batch/text-bombed.jpg" ]] ||
+  { echo "FAIL: batch outputs: $(ls "$dir/batch")"; failures=$((failures + 1)); }
+
+"$mugzap" bomb "$assets/sample.jpg" --rebomb x 2>/dev/null
+check "bad rebomb count" 64 $?
 "$mugzap" fit 2>/dev/null
 check "no photo" 64 $?
 "$mugzap" frobnicate 2>/dev/null
@@ -36,7 +58,7 @@ check "unknown command" 64 $?
 "$mugzap" --help >/dev/null
 check "help" 0 $?
 
-leftovers=$(ls "$dir" | grep -v -E '^(ok\.jpg|text\.jpg|truncated\.jpg|err)$')
+leftovers=$(ls "$dir" | grep -v -E '^(ok\.jpg|text\.jpg|truncated\.jpg|err|bombed\.jpg|faces\.json|batch)$')
 [[ -z "$leftovers" ]] || { echo "FAIL: files left behind: $leftovers"; failures=$((failures + 1)); }
 
 exit $((failures > 0))

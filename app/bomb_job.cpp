@@ -1,0 +1,75 @@
+#include "app/bomb_job.h"
+
+#include <algorithm>
+
+#include "analytics/usage_analytics.h"
+#include "app/headless_host.h"
+#include "app/photo_fit.h"
+#include "editor/zira_dorev_view_controller.h"
+#include "platform/main_queue.h"
+#include "platform/user_defaults.h"
+
+namespace mugzap {
+
+Result<const FaceDetector*> sharedFaceDetector() { return FaceDetector::shared(); }
+
+BombJob::BombJob(HeadlessHost& host, UserDefaults& defaults, UsageAnalytics& analytics, const FaceDetector& detector)
+    : host_(host), defaults_(defaults), analytics_(analytics), detector_(detector) {}
+
+std::optional<Error> BombJob::start(const std::filesystem::path& photo, const BombJobOptions& options) {
+    auto fitted = readPhotoForEditing(photo);
+    if (!fitted) return fitted.error();
+    options_ = options;
+    detected_ = std::make_shared<std::vector<DetectedFace>>();
+
+    EditorServices services;
+    services.mainQueue = &host_.mainQueue();
+    services.animator = &host_.animator();
+    services.alerts = &host_.alerts();
+    services.urls = &host_.urls();
+    services.audio = &host_.audio();
+    services.defaults = &defaults_;
+    services.analytics = &analytics_;
+    services.window = host_.window();
+    // Keep what the detector said, for reporting eyes; the editor keeps only rectangles and tags.
+    services.detectFaces = [detector = &detector_, threads = options.detectorThreads,
+                            detected = detected_](const Image& image) {
+        *detected = detector->facesInImage(image, threads);
+        return *detected;
+    };
+    editor_ = ZiraDorevViewController::initWithImage(fitted.value(), std::move(services));
+    editor_->viewDidLoad();
+    return std::nullopt;
+}
+
+bool BombJob::finished() const { return editor_ && !editor_->isLoading(); }
+
+BombJobResult BombJob::finish() {
+    BombJobResult result;
+    ZiraDorevViewController& editor = *editor_;
+    result.canvasSize = editor.subviewsHolder().bounds().size;
+    const float height = result.canvasSize.height;
+
+    std::vector<editor::FaceFeature> features;
+    for (const DetectedFace& f : *detected_) features.push_back({f.bounds, f.leftEyePosition, f.rightEyePosition});
+    features = editor::sortedLeftToRight(std::move(features));
+    auto toCanvas = [height](std::optional<Point> p) -> std::optional<Point> {
+        if (!p) return std::nullopt;
+        return Point{p->x, height - p->y};
+    };
+    for (int i = 0; i < editor.totalNumberOfFaces(); ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        result.faces.push_back({i, editor.zaraViewArr()[k]->frame(), editor.zaraImgViewArr()[k]->tag(),
+                                toCanvas(features[k].leftEyePosition), toCanvas(features[k].rightEyePosition)});
+    }
+    if (editor.totalNumberOfFaces() < 2) {
+        result.outcome = BombJobResult::Outcome::NotEnoughFaces;
+        return result;
+    }
+    for (int i = 0; i < options_.rebombs; ++i) editor.onSwitchBtnTap();
+    for (const auto& copy : editor.pastedCopies()) result.copyFrames.push_back(copy->frame());
+    if (options_.render) result.jpeg = editor.takeSnapShotJpeg();
+    return result;
+}
+
+}  // namespace mugzap

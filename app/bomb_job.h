@@ -1,0 +1,68 @@
+#pragma once
+// One photo through the face editor without a screen, as the command line
+// runs it: fitted as the home screen fits photos, faces found and bombed,
+// and the final picture rendered.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "editor/face_geometry.h"
+#include "platform/error.h"
+#include "platform/face_detection.h"
+
+namespace mugzap {
+
+class HeadlessHost;
+class UserDefaults;
+class UsageAnalytics;
+class ZiraDorevViewController;
+
+struct BombJobOptions {
+    int rebombs = 0;           // further bombings after the first
+    bool render = true;        // whether to render the final picture
+    int detectorThreads = 2;
+};
+
+struct FoundFace {
+    int index = 0;
+    Rect rect;                 // canvas points, origin top-left
+    int angleTag = 0;          // milliradians
+    std::optional<Point> leftEye, rightEye;  // canvas points, origin top-left
+};
+
+struct BombJobResult {
+    enum class Outcome { Bombed, NotEnoughFaces } outcome = Outcome::Bombed;
+    Size canvasSize;
+    std::vector<FoundFace> faces;
+    std::vector<Rect> copyFrames;     // the pasted copies, in canvas points
+    std::vector<std::uint8_t> jpeg;   // the final render, when asked for
+};
+
+// The process's detector, or why there is none.
+Result<const FaceDetector*> sharedFaceDetector();
+
+class BombJob {
+public:
+    BombJob(HeadlessHost& host, UserDefaults& defaults, UsageAnalytics& analytics, const FaceDetector& detector);
+
+    // Starts the editor on the photo; finished() turns true once it has bombed or given up.
+    // The file must be readable; failures come back as the error.
+    std::optional<Error> start(const std::filesystem::path& photo, const BombJobOptions& options);
+    bool finished() const;
+    // Once finished: makes the further bombings, renders, and reports.
+    BombJobResult finish();
+
+private:
+    HeadlessHost& host_;
+    UserDefaults& defaults_;
+    UsageAnalytics& analytics_;
+    const FaceDetector& detector_;
+    BombJobOptions options_;
+    std::shared_ptr<ZiraDorevViewController> editor_;
+    std::shared_ptr<std::vector<DetectedFace>> detected_;
+};
+
+}  // namespace mugzap

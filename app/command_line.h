@@ -1,0 +1,32 @@
+#pragma once
+// A small parser for the mugzap tool's arguments: options with values, and operands.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mugzap {
+
+class CommandLine {
+public:
+    explicit CommandLine(std::vector<std::string_view> args) : args_(std::move(args)) {}
+
+    // The value after the option, removed from the arguments; nothing when absent.
+    std::optional<std::string_view> option(std::string_view name);
+    std::optional<int> intOption(std::string_view name);
+    // The arguments left once the options were taken; an unknown option is an error.
+    const std::vector<std::string_view>& operands();
+    std::optional<std::string> error();
+
+private:
+    std::vector<std::string_view> args_;
+    std::optional<std::string> error_;
+};
+
+// Prints the message and the usage to standard error; returns the bad-usage exit status.
+int usageError(std::string_view message);
+
+inline constexpr int kUsageExitStatus = 64;
+
+}  // namespace mugzap

@@ -1,0 +1,39 @@
+#pragma once
+// Everything a screen needs from the platform when there is no screen: a
+// phone-sized window, animation on the main queue, alerts that the caller
+// answers, no sound, URLs that are only recorded. Command-line tools and
+// tests run the real controllers in it.
+
+#include <memory>
+
+#include "platform/alerts.h"
+#include "platform/audio.h"
+#include "platform/url_opening.h"
+#include "platform/views/animator.h"
+#include "platform/views/view.h"
+
+namespace mugzap {
+
+class MainQueue;
+
+class HeadlessHost {
+public:
+    explicit HeadlessHost(MainQueue& queue, Size windowSize = {320, 480});
+
+    MainQueue& mainQueue() { return queue_; }
+    Animator& animator() { return animator_; }
+    HeadlessAlertPresenter& alerts() { return alerts_; }
+    RecordingUrlOpener& urls() { return urls_; }
+    SilentAudioServices& audio() { return audio_; }
+    const std::shared_ptr<View>& window() const { return window_; }
+
+private:
+    MainQueue& queue_;
+    Animator animator_;
+    HeadlessAlertPresenter alerts_;
+    RecordingUrlOpener urls_;
+    SilentAudioServices audio_;
+    std::shared_ptr<View> window_;
+};
+
+}  // namespace mugzap
