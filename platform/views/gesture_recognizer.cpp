@@ -16,4 +16,12 @@ void GestureRecognizer::setState(State state) {
     if (state == State::Ended || state == State::Cancelled || state == State::Failed) state_ = State::Possible;
 }
 
+Point PanGestureRecognizer::translationInView(const View* view) const {
+    if (!view) return translation_;
+    // A vector: map both ends and take the difference.
+    const Point a = view->convertPointFromView({0, 0}, nullptr);
+    const Point b = view->convertPointFromView(translation_, nullptr);
+    return {b.x - a.x, b.y - a.y};
+}
+
 }  // namespace mugzap

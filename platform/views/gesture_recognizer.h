@@ -52,4 +52,40 @@ private:
     int taps_ = 1;
 };
 
+// Continuous gestures: the host sets the measured value and then the state.
+
+// One finger (or the mouse) dragging; the translation is in the window's space.
+class PanGestureRecognizer : public GestureRecognizer {
+public:
+    using GestureRecognizer::GestureRecognizer;
+    Point translationInView(const View* view) const;
+    // The owner resets it (usually to zero) after applying a step.
+    void setTranslation(Point translation) { translation_ = translation; }
+
+private:
+    Point translation_;
+};
+
+// Two fingers spreading or closing: the scale since the gesture began (1 at the start).
+class PinchGestureRecognizer : public GestureRecognizer {
+public:
+    using GestureRecognizer::GestureRecognizer;
+    float scale() const { return scale_; }
+    void setScale(float scale) { scale_ = scale; }
+
+private:
+    float scale_ = 1;
+};
+
+// Two fingers turning: radians since the gesture began, clockwise on screen positive.
+class RotationGestureRecognizer : public GestureRecognizer {
+public:
+    using GestureRecognizer::GestureRecognizer;
+    float rotation() const { return rotation_; }
+    void setRotation(float rotation) { rotation_ = rotation; }
+
+private:
+    float rotation_ = 0;
+};
+
 }  // namespace mugzap

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/views/animator.h"
 #include "platform/views/gesture_recognizer.h"
 
 namespace mugzap {
@@ -103,10 +104,17 @@ void View::removeGestureRecognizer(const GestureRecognizer& recognizer) {
 
 void View::drawContent(BitmapContext&) const {}
 
-void View::renderInContext(BitmapContext& context) const {
-    if (hidden_ || alpha_ <= 0) return;
+void View::renderInContext(BitmapContext& context) const { render(context, nullptr, 0); }
+
+void View::renderPresentationInContext(BitmapContext& context, const Animator& animator, double now) const {
+    render(context, &animator, now);
+}
+
+void View::render(BitmapContext& context, const Animator* animator, double now) const {
+    const float alpha = animator ? animator->presentation(*this, now).alpha : alpha_;
+    if (hidden_ || alpha <= 0) return;
     context.saveGState();
-    const bool layered = alpha_ < 1;
+    const bool layered = alpha < 1;
     if (layered) context.beginTransparencyLayer();
     if (backgroundColor_ && backgroundColor_->alpha > 0) {
         context.setFillColor(*backgroundColor_);
@@ -120,11 +128,24 @@ void View::renderInContext(BitmapContext& context) const {
     drawContent(context);
     for (const auto& sub : subviews_) {
         context.saveGState();
-        context.concatCTM(sub->toSuperview());
-        sub->renderInContext(context);
+        if (animator) {
+            // The presented placement; content drawn in the model bounds is stretched onto the presented ones.
+            const ViewPresentation p = animator->presentation(*sub, now);
+            const Rect& mb = sub->bounds_;
+            const float sx = mb.size.width > 0 ? p.bounds.size.width / mb.size.width : 1;
+            const float sy = mb.size.height > 0 ? p.bounds.size.height / mb.size.height : 1;
+            const float mx = mb.origin.x + mb.size.width / 2, my = mb.origin.y + mb.size.height / 2;
+            context.concatCTM(AffineTransform::makeTranslation(-mx, -my)
+                                  .concat(AffineTransform::makeScale(sx, sy))
+                                  .concat(p.transform)
+                                  .concat(AffineTransform::makeTranslation(p.center.x, p.center.y)));
+        } else {
+            context.concatCTM(sub->toSuperview());
+        }
+        sub->render(context, animator, now);
         context.restoreGState();
     }
-    if (layered) context.endTransparencyLayer(alpha_);
+    if (layered) context.endTransparencyLayer(alpha);
     context.restoreGState();
 }
 

@@ -13,6 +13,7 @@
 
 namespace mugzap {
 
+class Animator;
 class GestureRecognizer;
 
 // Numbered as views number their content modes.
@@ -83,6 +84,9 @@ public:
     // Draws this view and its subtree; the context's transform must map this
     // view's bounds space, y downwards. The view's own centre and transform are not applied.
     void renderInContext(BitmapContext& context) const;
+    // The same, drawing every view of the subtree as the animator presents it
+    // at time now (for on-screen hosts); the view's own placement still is not applied.
+    void renderPresentationInContext(BitmapContext& context, const Animator& animator, double now) const;
 
 protected:
     // The view's own content, in its bounds space, after the background.
@@ -90,6 +94,7 @@ protected:
 
 private:
     AffineTransform toSuperview() const;
+    void render(BitmapContext& context, const Animator* animator, double now) const;
 
     Rect bounds_;
     Point center_;

@@ -1,0 +1,72 @@
+#pragma once
+// Screens and how they come and go: a navigation stack with a bar on top
+// (back button, title, bar items) and modal screens over it. A screen is a
+// view tree with the bar's contents; the host gives every screen a window
+// view of the content area, into which the screen puts its view.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/geometry.h"
+
+namespace mugzap {
+
+class View;
+
+enum class ModalTransitionStyle { CoverVertical, FlipHorizontal };
+
+struct Screen {
+    std::string title;
+    // The content area's root view, from makeScreenWindow.
+    std::shared_ptr<View> window;
+    // Bar items: views shown at the bar's left and right (the first right item at the right edge).
+    std::vector<std::shared_ptr<View>> leftBarItems;
+    std::vector<std::shared_ptr<View>> rightBarItems;
+    // For a modal screen: the title of the bar button that closes it, and what it does.
+    std::string closeButtonTitle;
+    std::function<void()> close;
+    // Keeps the screen's controller alive while the screen is shown.
+    std::shared_ptr<void> owner;
+};
+
+class Navigator {
+public:
+    virtual ~Navigator() = default;
+    // An empty root view of the size screens get (the window's content area).
+    virtual std::shared_ptr<View> makeScreenWindow() = 0;
+
+    virtual void setRootScreen(Screen screen) = 0;
+    virtual void pushScreen(Screen screen, bool animated) = 0;
+    virtual void popScreen(bool animated) = 0;
+    virtual void presentModally(Screen screen, ModalTransitionStyle style, bool animated) = 0;
+    virtual void dismissModal(bool animated) = 0;
+
+    // The owner of the screen on top (modal screens first), or nullptr.
+    virtual std::shared_ptr<void> visibleScreenOwner() const = 0;
+};
+
+// For hosts without a screen: keeps the stack and the modal screens in lists.
+class RecordingNavigator : public Navigator {
+public:
+    explicit RecordingNavigator(Size contentSize = {320, 436}) : contentSize_(contentSize) {}
+    std::shared_ptr<View> makeScreenWindow() override;
+    void setRootScreen(Screen screen) override;
+    void pushScreen(Screen screen, bool animated) override;
+    void popScreen(bool animated) override;
+    void presentModally(Screen screen, ModalTransitionStyle style, bool animated) override;
+    void dismissModal(bool animated) override;
+    std::shared_ptr<void> visibleScreenOwner() const override;
+
+    const std::vector<Screen>& stack() const { return stack_; }
+    const std::vector<Screen>& modals() const { return modals_; }
+    ModalTransitionStyle lastModalStyle() const { return lastModalStyle_; }
+
+private:
+    Size contentSize_;
+    std::vector<Screen> stack_, modals_;
+    ModalTransitionStyle lastModalStyle_ = ModalTransitionStyle::CoverVertical;
+};
+
+}  // namespace mugzap

@@ -1,0 +1,129 @@
+#include "platform/views/gesture_dispatch.h"
+
+#include <vector>
+
+namespace mugzap {
+
+namespace {
+
+bool accepts(const View& view) { return !view.isHidden() && view.alpha() > 0.01f && view.isUserInteractionEnabled(); }
+
+// The views under point from the front-most one out to root (the hit path).
+void hitPath(View& view, Point pointInView, std::vector<View*>& path) {
+    if (!accepts(view)) return;
+    const Rect& b = view.bounds();
+    const bool inside = pointInView.x >= b.origin.x && pointInView.y >= b.origin.y &&
+                        pointInView.x < b.origin.x + b.size.width && pointInView.y < b.origin.y + b.size.height;
+    const auto& subs = view.subviews();
+    for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
+        const Point inSub = (*it)->transformToSuperview().inverted().apply(pointInView);
+        const std::size_t before = path.size();
+        hitPath(**it, inSub, path);
+        if (path.size() > before) {
+            path.push_back(&view);
+            return;
+        }
+    }
+    if (inside) path.push_back(&view);
+}
+
+template <class Recognizer>
+std::shared_ptr<Recognizer> recognizerAt(View* root, Point location) {
+    if (!root) return nullptr;
+    std::vector<View*> path;
+    hitPath(*root, location, path);
+    for (View* view : path)
+        for (const auto& r : view->gestureRecognizers())
+            if (auto typed = std::dynamic_pointer_cast<Recognizer>(r); typed && typed->isEnabled()) return typed;
+    return nullptr;
+}
+
+template <class Recognizer>
+bool begin(View* root, Point location, std::weak_ptr<GestureRecognizer>& slot) {
+    auto r = recognizerAt<Recognizer>(root, location);
+    slot = r;
+    if (!r) return false;
+    r->setLocationInWindow(location);
+    r->setState(GestureRecognizer::State::Began);
+    return true;
+}
+
+template <class Recognizer, class Apply>
+void step(std::weak_ptr<GestureRecognizer>& slot, Point location, GestureRecognizer::State state, Apply apply) {
+    auto r = std::static_pointer_cast<Recognizer>(slot.lock());
+    if (!r) return;
+    r->setLocationInWindow(location);
+    apply(*r);
+    r->setState(state);
+    if (state != GestureRecognizer::State::Changed) slot.reset();
+}
+
+}  // namespace
+
+View* hitTest(View& root, Point point) {
+    std::vector<View*> path;
+    hitPath(root, point, path);
+    return path.empty() ? nullptr : path.front();
+}
+
+void GestureDispatcher::setRoot(std::shared_ptr<View> root) {
+    cancelAll();
+    root_ = std::move(root);
+}
+
+bool GestureDispatcher::tap(Point location, int numberOfTaps) {
+    if (!root_) return false;
+    std::vector<View*> path;
+    hitPath(*root_, location, path);
+    for (View* view : path)
+        for (const auto& r : view->gestureRecognizers()) {
+            auto tapRecognizer = std::dynamic_pointer_cast<TapGestureRecognizer>(r);
+            if (!tapRecognizer || !tapRecognizer->isEnabled() || tapRecognizer->numberOfTapsRequired() != numberOfTaps)
+                continue;
+            tapRecognizer->setLocationInWindow(location);
+            tapRecognizer->setState(GestureRecognizer::State::Ended);
+            return true;
+        }
+    return false;
+}
+
+bool GestureDispatcher::panBegan(Point location) { return begin<PanGestureRecognizer>(root_.get(), location, pan_); }
+void GestureDispatcher::panChanged(Point location, Point translation) {
+    step<PanGestureRecognizer>(pan_, location, GestureRecognizer::State::Changed,
+                               [&](PanGestureRecognizer& r) { r.setTranslation(translation); });
+}
+void GestureDispatcher::panEnded(Point location, Point translation) {
+    step<PanGestureRecognizer>(pan_, location, GestureRecognizer::State::Ended,
+                               [&](PanGestureRecognizer& r) { r.setTranslation(translation); });
+}
+
+bool GestureDispatcher::pinchBegan(Point center) { return begin<PinchGestureRecognizer>(root_.get(), center, pinch_); }
+void GestureDispatcher::pinchChanged(Point center, float scale) {
+    step<PinchGestureRecognizer>(pinch_, center, GestureRecognizer::State::Changed,
+                                 [&](PinchGestureRecognizer& r) { r.setScale(scale); });
+}
+void GestureDispatcher::pinchEnded(Point center, float scale) {
+    step<PinchGestureRecognizer>(pinch_, center, GestureRecognizer::State::Ended,
+                                 [&](PinchGestureRecognizer& r) { r.setScale(scale); });
+}
+
+bool GestureDispatcher::rotationBegan(Point center) {
+    return begin<RotationGestureRecognizer>(root_.get(), center, rotation_);
+}
+void GestureDispatcher::rotationChanged(Point center, float rotation) {
+    step<RotationGestureRecognizer>(rotation_, center, GestureRecognizer::State::Changed,
+                                    [&](RotationGestureRecognizer& r) { r.setRotation(rotation); });
+}
+void GestureDispatcher::rotationEnded(Point center, float rotation) {
+    step<RotationGestureRecognizer>(rotation_, center, GestureRecognizer::State::Ended,
+                                    [&](RotationGestureRecognizer& r) { r.setRotation(rotation); });
+}
+
+void GestureDispatcher::cancelAll() {
+    for (auto* slot : {&pan_, &pinch_, &rotation_}) {
+        if (auto r = slot->lock()) r->setState(GestureRecognizer::State::Cancelled);
+        slot->reset();
+    }
+}
+
+}  // namespace mugzap
