@@ -1,0 +1,326 @@
+// Draws the application's artwork with cairo: every named image at scale 1
+// (name.png) and scale 2 (name@2x.png), into the folder given as argument.
+// The drawings are ours; the build runs this once and installs the files.
+
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+
+struct Rgb {
+    double r, g, b;
+};
+constexpr Rgb kOrange{252 / 255.0, 134 / 255.0, 33 / 255.0};
+constexpr Rgb kDeepOrange{240 / 255.0, 116 / 255.0, 33 / 255.0};
+constexpr Rgb kInk{0.16, 0.12, 0.1};
+constexpr Rgb kCream{1.0, 0.96, 0.9};
+constexpr Rgb kBlue{0.23, 0.35, 0.6};
+
+void color(cairo_t* cr, Rgb c, double a = 1) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
+
+void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -pi / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, pi / 2);
+    cairo_arc(cr, x + r, y + h - r, r, pi / 2, pi);
+    cairo_arc(cr, x + r, y + r, r, pi, 3 * pi / 2);
+    cairo_close_path(cr);
+}
+
+// Text centred on (cx, cy), bold, at the given size.
+void centredText(cairo_t* cr, const char* text, double cx, double cy, double size, Rgb fill, bool outline = false) {
+    cairo_select_font_face(cr, "DejaVu Sans Condensed", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, size);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, text, &e);
+    cairo_move_to(cr, cx - e.width / 2 - e.x_bearing, cy - e.height / 2 - e.y_bearing);
+    cairo_text_path(cr, text);
+    if (outline) {
+        color(cr, kInk);
+        cairo_set_line_width(cr, size / 8);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke_preserve(cr);
+    }
+    color(cr, fill);
+    cairo_fill(cr);
+}
+
+// A cartoon face: round head, eyes, a grin.
+void face(cairo_t* cr, double cx, double cy, double r, Rgb skin, double tilt = 0) {
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_rotate(cr, tilt);
+    cairo_arc(cr, 0, 0, r, 0, 2 * pi);
+    color(cr, skin);
+    cairo_fill_preserve(cr);
+    color(cr, kInk);
+    cairo_set_line_width(cr, r * 0.08);
+    cairo_stroke(cr);
+    for (double side : {-1.0, 1.0}) {
+        cairo_arc(cr, side * r * 0.35, -r * 0.2, r * 0.12, 0, 2 * pi);
+        cairo_fill(cr);
+    }
+    cairo_arc(cr, 0, r * 0.1, r * 0.5, 0.15 * pi, 0.85 * pi);
+    cairo_set_line_width(cr, r * 0.1);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
+void bomb(cairo_t* cr, double cx, double cy, double r) {
+    cairo_arc(cr, cx, cy, r, 0, 2 * pi);
+    cairo_pattern_t* shade = cairo_pattern_create_radial(cx - r * 0.4, cy - r * 0.4, r * 0.1, cx, cy, r);
+    cairo_pattern_add_color_stop_rgb(shade, 0, 0.45, 0.45, 0.5);
+    cairo_pattern_add_color_stop_rgb(shade, 1, 0.08, 0.08, 0.1);
+    cairo_set_source(cr, shade);
+    cairo_fill(cr);
+    cairo_pattern_destroy(shade);
+    cairo_move_to(cr, cx + r * 0.5, cy - r * 0.85);
+    cairo_curve_to(cr, cx + r * 0.9, cy - r * 1.4, cx + r * 1.2, cy - r * 0.9, cx + r * 1.3, cy - r * 1.3);
+    color(cr, {0.55, 0.4, 0.25});
+    cairo_set_line_width(cr, r * 0.12);
+    cairo_stroke(cr);
+    for (int i = 0; i < 8; ++i) {
+        const double a = i * pi / 4;
+        cairo_move_to(cr, cx + r * 1.3 + std::cos(a) * r * 0.1, cy - r * 1.3 + std::sin(a) * r * 0.1);
+        cairo_line_to(cr, cx + r * 1.3 + std::cos(a) * r * 0.35, cy - r * 1.3 + std::sin(a) * r * 0.35);
+    }
+    color(cr, {1, 0.8, 0.1});
+    cairo_set_line_width(cr, r * 0.07);
+    cairo_stroke(cr);
+}
+
+void orangeBar(cairo_t* cr, double w, double h) {
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
+    cairo_pattern_add_color_stop_rgb(g, 0, 1.0, 0.62, 0.25);
+    cairo_pattern_add_color_stop_rgb(g, 1, kDeepOrange.r, kDeepOrange.g, kDeepOrange.b);
+    cairo_set_source(cr, g);
+    cairo_paint(cr);
+    cairo_pattern_destroy(g);
+    cairo_rectangle(cr, 0, h - 1, w, 1);
+    color(cr, {0.6, 0.3, 0.05});
+    cairo_fill(cr);
+}
+
+// A round button with a symbol drawn by the given function.
+void roundButton(cairo_t* cr, double s, Rgb fill, const std::function<void(cairo_t*, double)>& symbol) {
+    cairo_arc(cr, s / 2, s / 2 + 2, s / 2 - 4, 0, 2 * pi);
+    color(cr, kInk, 0.25);
+    cairo_fill(cr);
+    cairo_arc(cr, s / 2, s / 2, s / 2 - 4, 0, 2 * pi);
+    color(cr, fill);
+    cairo_fill_preserve(cr);
+    color(cr, {1, 1, 1});
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    symbol(cr, s);
+}
+
+void sisterAppButton(cairo_t* cr, double w, double h, Rgb fill, double glow) {
+    if (glow > 0) {
+        roundedRect(cr, 0.5, 0.5, w - 1, h - 1, h / 2);
+        color(cr, {1, 0.95, 0.5}, glow);
+        cairo_fill(cr);
+    }
+    roundedRect(cr, 3, 3, w - 6, h - 6, (h - 6) / 2);
+    color(cr, fill);
+    cairo_fill_preserve(cr);
+    color(cr, {1, 1, 1});
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    face(cr, 14, h / 2, 7, {1, 0.85, 0.6});
+    centredText(cr, "TRADE", w / 2 + 8, h / 2, 11, {1, 1, 1});
+}
+
+struct Artwork {
+    const char* name;
+    double width, height;
+    std::function<void(cairo_t*, double, double)> draw;
+};
+
+std::vector<Artwork> artworks() {
+    return {
+        {"MugzapLogo", 280, 84,
+         [](cairo_t* cr, double w, double h) {
+             face(cr, 36, h / 2, 26, {1, 0.82, 0.55}, -0.2);
+             centredText(cr, "Mugzap", w / 2 + 26, h / 2, 46, kOrange, true);
+         }},
+        {"MiddlePhoto", 200, 200,
+         [](cairo_t* cr, double w, double h) {
+             // A polaroid of two friends, one face bombed over the other.
+             cairo_save(cr);
+             cairo_translate(cr, w / 2, h / 2);
+             cairo_rotate(cr, -0.06);
+             cairo_rectangle(cr, -88, -88, 176, 176);
+             color(cr, kInk, 0.2);
+             cairo_fill(cr);
+             cairo_rectangle(cr, -90, -92, 176, 176);
+             color(cr, {1, 1, 1});
+             cairo_fill(cr);
+             cairo_rectangle(cr, -80, -82, 156, 130);
+             color(cr, {0.55, 0.78, 0.95});
+             cairo_fill(cr);
+             cairo_rectangle(cr, -80, 18, 156, 30);
+             color(cr, {0.45, 0.72, 0.35});
+             cairo_fill(cr);
+             face(cr, -38, -20, 26, {1, 0.82, 0.55}, -0.15);
+             face(cr, 34, -20, 26, {1, 0.82, 0.55}, 0.2);
+             cairo_arc(cr, 34, -20, 32, 0, 2 * pi);
+             color(cr, {1, 1, 1}, 0.6);
+             cairo_set_line_width(cr, 3);
+             cairo_set_dash(cr, std::vector<double>{6, 4}.data(), 2, 0);
+             cairo_stroke(cr);
+             cairo_set_dash(cr, nullptr, 0, 0);
+             centredText(cr, "Tap me!", -2, 66, 18, kDeepOrange);
+             cairo_restore(cr);
+         }},
+        {"TopBar", 320, 44, [](cairo_t* cr, double w, double h) { orangeBar(cr, w, h); }},
+        {"LandscapeNavBar", 480, 32, [](cairo_t* cr, double w, double h) { orangeBar(cr, w, h); }},
+        {"trymugtrade", 84, 30, [](cairo_t* cr, double w, double h) { sisterAppButton(cr, w, h, kBlue, 0); }},
+        {"trymugtradehighlighted", 84, 30,
+         [](cairo_t* cr, double w, double h) { sisterAppButton(cr, w, h, {0.12, 0.2, 0.4}, 0); }},
+        {"trymugtradeglow", 84, 30,
+         [](cairo_t* cr, double w, double h) { sisterAppButton(cr, w, h, {0.35, 0.5, 0.85}, 0.9); }},
+        {"InfoButton", 30, 30,
+         [](cairo_t* cr, double w, double h) {
+             cairo_arc(cr, w / 2, h / 2, 12, 0, 2 * pi);
+             color(cr, {1, 1, 1});
+             cairo_set_line_width(cr, 2.5);
+             cairo_stroke(cr);
+             centredText(cr, "i", w / 2, h / 2 + 0.5, 17, {1, 1, 1});
+         }},
+        {"InfoButtonPressed", 30, 30,
+         [](cairo_t* cr, double w, double h) {
+             cairo_arc(cr, w / 2, h / 2, 12, 0, 2 * pi);
+             color(cr, {1, 1, 1});
+             cairo_fill(cr);
+             centredText(cr, "i", w / 2, h / 2 + 0.5, 17, kOrange);
+         }},
+        {"CameraButton", 88, 88,
+         [](cairo_t* cr, double, double) {
+             roundButton(cr, 88, kOrange, [](cairo_t* c, double s) {
+                 roundedRect(c, s / 2 - 22, s / 2 - 13, 44, 30, 5);
+                 cairo_rectangle(c, s / 2 - 8, s / 2 - 19, 16, 8);
+                 color(c, {1, 1, 1});
+                 cairo_fill(c);
+                 cairo_arc(c, s / 2, s / 2 + 2, 10, 0, 2 * pi);
+                 color(c, kOrange);
+                 cairo_fill(c);
+                 cairo_arc(c, s / 2, s / 2 + 2, 6, 0, 2 * pi);
+                 color(c, {1, 1, 1});
+                 cairo_fill(c);
+             });
+         }},
+        {"LibraryButton", 88, 88,
+         [](cairo_t* cr, double, double) {
+             roundButton(cr, 88, kOrange, [](cairo_t* c, double s) {
+                 cairo_rectangle(c, s / 2 - 22, s / 2 - 16, 44, 32);
+                 color(c, {1, 1, 1});
+                 cairo_fill(c);
+                 cairo_move_to(c, s / 2 - 18, s / 2 + 12);
+                 cairo_line_to(c, s / 2 - 6, s / 2 - 4);
+                 cairo_line_to(c, s / 2 + 4, s / 2 + 6);
+                 cairo_line_to(c, s / 2 + 10, s / 2);
+                 cairo_line_to(c, s / 2 + 18, s / 2 + 12);
+                 cairo_close_path(c);
+                 color(c, kOrange);
+                 cairo_fill(c);
+                 cairo_arc(c, s / 2 + 10, s / 2 - 8, 4, 0, 2 * pi);
+                 cairo_fill(c);
+             });
+         }},
+        {"FacebookButton", 88, 88,
+         [](cairo_t* cr, double, double) {
+             roundButton(cr, 88, {0.23, 0.35, 0.6}, [](cairo_t* c, double s) {
+                 centredText(c, "f", s / 2 + 1, s / 2 + 2, 46, {1, 1, 1});
+             });
+         }},
+        {"success", 28, 28,
+         [](cairo_t* cr, double, double) {
+             cairo_move_to(cr, 4, 15);
+             cairo_line_to(cr, 11, 22);
+             cairo_line_to(cr, 24, 6);
+             color(cr, {1, 1, 1});
+             cairo_set_line_width(cr, 3.5);
+             cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+             cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+             cairo_stroke(cr);
+         }},
+        {"error", 28, 28,
+         [](cairo_t* cr, double, double) {
+             cairo_move_to(cr, 6, 6);
+             cairo_line_to(cr, 22, 22);
+             cairo_move_to(cr, 22, 6);
+             cairo_line_to(cr, 6, 22);
+             color(cr, {1, 1, 1});
+             cairo_set_line_width(cr, 3.5);
+             cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+             cairo_stroke(cr);
+         }},
+        {"loading", 320, 44,
+         [](cairo_t* cr, double w, double h) {
+             orangeBar(cr, w, h);
+             centredText(cr, "Finding faces...", w / 2, h / 2, 18, {1, 1, 1});
+         }},
+        {"bombing", 320, 44,
+         [](cairo_t* cr, double, double h) {
+             bomb(cr, 24, h / 2 + 4, 11);
+         }},
+        {"rebomb1", 56, 56,
+         [](cairo_t* cr, double w, double h) {
+             cairo_arc(cr, w / 2, h / 2, w / 2 - 2, 0, 2 * pi);
+             color(cr, kOrange);
+             cairo_fill_preserve(cr);
+             color(cr, {1, 1, 1});
+             cairo_set_line_width(cr, 2.5);
+             cairo_stroke(cr);
+             bomb(cr, w / 2 - 3, h / 2 + 4, 13);
+         }},
+        {"mugzap", 128, 128,
+         [](cairo_t* cr, double w, double h) {
+             roundedRect(cr, 4, 4, w - 8, h - 8, 26);
+             color(cr, kOrange);
+             cairo_fill(cr);
+             face(cr, w / 2 - 18, h / 2 + 6, 26, {1, 0.82, 0.55}, -0.2);
+             face(cr, w / 2 + 22, h / 2 + 10, 22, {1, 0.82, 0.55}, 0.25);
+             bomb(cr, w / 2 - 4, 30, 12);
+         }},
+    };
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT-FOLDER\n", argv[0]);
+        return 2;
+    }
+    const std::string folder = argv[1];
+    for (const Artwork& art : artworks()) {
+        for (int scale : {1, 2}) {
+            cairo_surface_t* surface = cairo_image_surface_create(
+                CAIRO_FORMAT_ARGB32, static_cast<int>(std::ceil(art.width * scale)),
+                static_cast<int>(std::ceil(art.height * scale)));
+            cairo_t* cr = cairo_create(surface);
+            cairo_scale(cr, scale, scale);
+            art.draw(cr, art.width, art.height);
+            cairo_destroy(cr);
+            const std::string file = folder + "/" + art.name + (scale == 2 ? "@2x" : "") + ".png";
+            const cairo_status_t status = cairo_surface_write_to_png(surface, file.c_str());
+            cairo_surface_destroy(surface);
+            if (status != CAIRO_STATUS_SUCCESS) {
+                std::fprintf(stderr, "%s: %s\n", file.c_str(), cairo_status_to_string(status));
+                return 1;
+            }
+        }
+    }
+    return 0;
+}
