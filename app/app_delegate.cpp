@@ -1,0 +1,139 @@
+#include "app/app_delegate.h"
+
+#include <cstdlib>
+#include <exception>
+
+#include "analytics/attribution_tracker.h"
+#include "analytics/usage_analytics.h"
+#include "app/home_view_controller.h"
+#include "app/sister_app.h"
+#include "platform/console.h"
+#include "platform/navigation.h"
+#include "platform/url_opening.h"
+#include "platform/user_defaults.h"
+
+namespace mugzap {
+
+namespace {
+
+constexpr const char* kForegroundCountKey = "numberEnteredForeground";
+constexpr const char* kAnalyticsSessionKey = "MZ7Q4K2XW9D3HB6TLP8R";
+constexpr const char* kAttributionAdvertiserId = "4711";
+constexpr const char* kAttributionAdvertiserKey = "5c1e0d2a9b7f43e6a8d4c2b0e9f17a63";
+
+UsageAnalytics* crashAnalytics = nullptr;
+
+// Reports an exception nobody caught, then lets the process end as it would have.
+[[noreturn]] void reportUncaughtException() {
+    if (crashAnalytics) {
+        if (auto current = std::current_exception()) {
+            try {
+                std::rethrow_exception(current);
+            } catch (const std::exception& exception) {
+                crashAnalytics->logError("Uncaught", "Crash!", exception);
+            } catch (...) {
+                crashAnalytics->logError("Uncaught", "Crash!", Error{"com.mugzap.error", 0, "unknown exception"});
+            }
+        }
+    }
+    std::abort();
+}
+
+}  // namespace
+
+std::string formatDeviceToken(std::span<const std::uint8_t> token) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(token.size() * 2);
+    for (std::uint8_t byte : token) {
+        text += kDigits[byte >> 4];
+        text += kDigits[byte & 0xf];
+    }
+    return text;
+}
+
+AppDelegate::AppDelegate(AppServices services) : services_(std::move(services)) {}
+
+AppDelegate::~AppDelegate() = default;
+
+bool AppDelegate::didFinishLaunching() {
+    // Count the launch; no prompt is considered here.
+    if (services_.defaults) {
+        numberOfTimesEnteredForeground_ = services_.defaults->integerForKey(kForegroundCountKey) + 1;
+        services_.defaults->setInteger(kForegroundCountKey, numberOfTimesEnteredForeground_);
+        if (auto error = services_.defaults->synchronize())
+            consoleLog("%s [Line %d] Could not save the launch count: %s", __func__, __LINE__, error->description.c_str());
+    }
+    // The maker SDK, the social-network client and the rating prompt start here once they exist.
+    if (services_.analytics) {
+        crashAnalytics = services_.analytics;
+        std::set_terminate(reportUncaughtException);
+        services_.analytics->startSession(kAnalyticsSessionKey);
+    }
+    if (services_.attribution)
+        (void)services_.attribution->startTrackerWithAdvertiserId(kAttributionAdvertiserId, kAttributionAdvertiserKey);
+    // Push notifications, the icon badge and the status bar have no desktop counterpart; the
+    // bars' look is the host's style sheet.
+    home_ = services_.makeHomeScreen();
+    home_->viewDidLoad();
+    services_.navigator->setRootScreen(home_->screen());
+    return true;
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    ++numberOfTimesEnteredForeground_;
+    if (services_.defaults) services_.defaults->setInteger(kForegroundCountKey, numberOfTimesEnteredForeground_);
+    if (numberOfTimesEnteredForeground_ == 4)
+        services_.alerts->show({"Want to swap faces instead?", "Try out Mugzap - Trade!", "No thanks", {"Sure!"},
+                                kSisterAppAlertTag},
+                               weak_from_this());
+    if (home_) home_->appWillEnterForeground();
+}
+
+void AppDelegate::alertViewDidDismissWithButtonIndex(const Alert&, int buttonIndex) {
+    if (buttonIndex == 1) openSisterApp();
+}
+
+void AppDelegate::openSisterApp() {
+    mugzap::openSisterApp(services_.urls, services_.analytics, services_.switchToAppStoreWithItunesID);
+}
+
+void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(std::span<const std::uint8_t> token) {
+    tokenString_ = formatDeviceToken(token);
+    if (services_.push && services_.push->isInitialized()) sendPushToken(true);
+    else needsPushTokenUpdate_ = true;
+}
+
+void AppDelegate::makerSdkDidInitialize() {
+    if (needsPushTokenUpdate_ && !tokenString_.empty()) sendPushToken(false);
+}
+
+void AppDelegate::sendPushToken(bool clearsFlag) {
+    if (!services_.push) return;
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    services_.push->registerForPushNotificationsWithToken(
+        tokenString_, kPushPreferredHour, [weak, clearsFlag](std::optional<Error> error) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (self->services_.analytics) {
+                if (error) self->services_.analytics->logError("Push Registration Error", error->description, *error);
+                else self->services_.analytics->logEvent("Registered for Push");
+            }
+            if (clearsFlag) self->needsPushTokenUpdate_ = false;
+        });
+}
+
+bool AppDelegate::openURL(const std::string& url) {
+    if (url.starts_with("fb") && services_.handleFacebookCallbackURL) services_.handleFacebookCallbackURL(url);
+    return true;
+}
+
+unsigned AppDelegate::supportedInterfaceOrientationsForWindow() const {
+    const auto visible = services_.navigator ? services_.navigator->visibleScreenOwner() : nullptr;
+    const auto editor = home_ ? std::shared_ptr<void>(home_->editor()) : nullptr;
+    if (visible && editor && visible == editor)
+        return kOrientationPortrait | kOrientationLandscapeLeft | kOrientationLandscapeRight;
+    return kOrientationPortrait;
+}
+
+}  // namespace mugzap

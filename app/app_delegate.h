@@ -1,0 +1,102 @@
+#pragma once
+// The application delegate: the launch sequence, the foreground counter with
+// its one-time sister-app prompt, the routing of URLs that open the
+// application, the push token and the window's orientation rule.
+//
+// On Linux "returning to the foreground" is the application being activated
+// again while it runs: launched a second time (the desktop hands the launch to
+// the running instance), or its window shown again after being minimised.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "platform/alerts.h"
+#include "platform/error.h"
+#include "platform/graphics/context.h"
+
+namespace mugzap {
+
+class AttributionTracker;
+class HomeViewController;
+class Navigator;
+class UrlOpener;
+class UsageAnalytics;
+class UserDefaults;
+
+// The maker SDK's push registration, as far as the delegate needs it.
+class PushTokenRegistrar {
+public:
+    virtual ~PushTokenRegistrar() = default;
+    virtual bool isInitialized() const = 0;
+    // Sends the token with the preferred push hour; the completion runs on the main thread.
+    virtual void registerForPushNotificationsWithToken(const std::string& token, int atTime,
+                                                       std::function<void(std::optional<Error>)> completion) = 0;
+};
+
+enum InterfaceOrientationMask : unsigned {
+    kOrientationPortrait = 1u << 1,
+    kOrientationPortraitUpsideDown = 1u << 2,
+    kOrientationLandscapeRight = 1u << 3,
+    kOrientationLandscapeLeft = 1u << 4,
+};
+
+struct AppServices {
+    UserDefaults* defaults = nullptr;
+    UsageAnalytics* analytics = nullptr;
+    AttributionTracker* attribution = nullptr;
+    AlertPresenter* alerts = nullptr;
+    UrlOpener* urls = nullptr;
+    Navigator* navigator = nullptr;
+    PushTokenRegistrar* push = nullptr;  // none until the maker SDK exists
+    std::function<std::shared_ptr<HomeViewController>()> makeHomeScreen;
+    std::function<void(const std::string& itunesId)> switchToAppStoreWithItunesID;
+    // The social-network client's handling of a login callback URL.
+    std::function<void(const std::string& url)> handleFacebookCallbackURL;
+};
+
+// The bars' colours for the whole application.
+inline constexpr Color kToolbarTintColor{252 / 255.0f, 134 / 255.0f, 33 / 255.0f, 1};
+inline constexpr Color kBarButtonItemTintColor{240 / 255.0f, 116 / 255.0f, 33 / 255.0f, 1};
+
+// A push token's bytes as lower-case hexadecimal, two digits a byte.
+std::string formatDeviceToken(std::span<const std::uint8_t> token);
+
+class AppDelegate : public AlertViewDelegate, public std::enable_shared_from_this<AppDelegate> {
+public:
+    static constexpr int kSisterAppAlertTag = 2;
+    static constexpr int kPushPreferredHour = 10;
+
+    explicit AppDelegate(AppServices services);
+    ~AppDelegate() override;
+
+    bool didFinishLaunching();
+    void applicationWillEnterForeground();
+    void didRegisterForRemoteNotificationsWithDeviceToken(std::span<const std::uint8_t> token);
+    // The maker SDK's start-up ended (with or without error).
+    void makerSdkDidInitialize();
+    bool openURL(const std::string& url);
+    unsigned supportedInterfaceOrientationsForWindow() const;
+    void alertViewDidDismissWithButtonIndex(const Alert& alert, int buttonIndex) override;
+    // What the sister-app prompt's "Sure!" and the home screen's sister-app button do.
+    void openSisterApp();
+
+    long numberOfTimesEnteredForeground() const { return numberOfTimesEnteredForeground_; }
+    const std::string& tokenString() const { return tokenString_; }
+    bool needsPushTokenUpdate() const { return needsPushTokenUpdate_; }
+    const std::shared_ptr<HomeViewController>& homeScreen() const { return home_; }
+
+private:
+    void sendPushToken(bool clearsFlag);
+
+    AppServices services_;
+    std::string tokenString_;
+    bool needsPushTokenUpdate_ = false;
+    long numberOfTimesEnteredForeground_ = 0;
+    std::shared_ptr<HomeViewController> home_;
+};
+
+}  // namespace mugzap

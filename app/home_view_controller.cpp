@@ -1,0 +1,335 @@
+#include "app/home_view_controller.h"
+
+#include <algorithm>
+#include <numbers>
+
+#include "analytics/usage_analytics.h"
+#include "app/glowing_button.h"
+#include "app/photo_fit.h"
+#include "app/sister_app.h"
+#include "editor/zira_dorev_view_controller.h"
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "platform/main_queue.h"
+#include "platform/resources.h"
+#include "platform/timers.h"
+#include "platform/url_opening.h"
+#include "platform/user_defaults.h"
+#include "platform/views/animator.h"
+#include "platform/views/gesture_recognizer.h"
+#include "ui/progress_overlay.h"
+
+namespace mugzap {
+
+namespace {
+
+constexpr const char* kHomeViewLoadsKey = "numberOfTimesHomeViewDidLoad";
+constexpr const char* kTwitterAccount = "mugzapapp";
+constexpr const char* kFacebookPageId = "301416206630423";
+constexpr const char* kFacebookPageWebAddress = "https://www.facebook.com/mugzap";
+constexpr const char* kInstagramFollowUrl = "instagram://user?username=mugzap";
+constexpr const char* kInstagramStoreUrl = "https://apps.apple.com/app/instagram/id389801252";
+constexpr float kShakeAngle = std::numbers::pi_v<float> / 55;
+constexpr double kShakeStepDuration = 0.05;
+constexpr int kShakeRepeats = 4;
+constexpr float kEditorBarHeight = 44;
+
+const Color kHomeBackground{1.0f, 0.96f, 0.9f, 1};
+
+std::shared_ptr<ImageView> tappableImage(const Image& image, std::function<void()> action) {
+    auto view = ImageView::make(Rect({0, 0}, image.size()), image);
+    view->setContentMode(ViewContentMode::ScaleAspectFit);
+    view->addGestureRecognizer(
+        std::make_shared<TapGestureRecognizer>([action = std::move(action)](GestureRecognizer&) { action(); }));
+    return view;
+}
+
+}  // namespace
+
+Image imageNamed(const std::string& name) {
+    if (auto path = pathForResource(name + "@2x", "png"); !path.empty())
+        if (auto image = readImageFile(path)) return Image(image.value().bitmap(), 2);
+    if (auto path = pathForResource(name, "png"); !path.empty())
+        if (auto image = readImageFile(path)) return image.value();
+    consoleLog("%s [Line %d] No artwork named %s", __func__, __LINE__, name.c_str());
+    return {};
+}
+
+bool photoFitsEditor(Size size) {
+    return size.width <= static_cast<float>(kLargestPhotoSide) && size.height <= static_cast<float>(kLargestPhotoSide);
+}
+
+void fitEditorCanvas(ZiraDorevViewController& editor) {
+    View& canvas = editor.subviewsHolder();
+    const Rect area = editor.view()->bounds();
+    const Size photo = canvas.bounds().size;
+    if (photo.width <= 0 || photo.height <= 0) return;
+    const float available = std::max(1.0f, area.size.height - kEditorBarHeight);
+    const float scale = std::min(area.size.width / photo.width, available / photo.height);
+    canvas.setCenter({area.size.width / 2, kEditorBarHeight + available / 2});
+    canvas.setTransform(AffineTransform::makeScale(scale, scale));
+}
+
+std::shared_ptr<HomeViewController> HomeViewController::init(HomeServices services) {
+    return std::shared_ptr<HomeViewController>(new HomeViewController(std::move(services)));
+}
+
+HomeViewController::HomeViewController(HomeServices services) : services_(std::move(services)) {}
+
+HomeViewController::~HomeViewController() { viewDidUnload(); }
+
+void HomeViewController::logEvent(const std::string& name) const {
+    if (services_.analytics) services_.analytics->logEvent(name);
+}
+
+void HomeViewController::viewDidLoad() {
+    window_ = services_.navigator->makeScreenWindow();
+    const Size area = window_->bounds().size;
+    view_ = View::make(window_->bounds());
+    view_->setBackgroundColor(kHomeBackground);
+    window_->addSubview(view_);
+    std::weak_ptr<HomeViewController> weak = weak_from_this();
+    auto forward = [weak](void (HomeViewController::*action)()) {
+        return [weak, action] {
+            if (auto self = weak.lock()) ((*self).*action)();
+        };
+    };
+
+    logoImg_ = ImageView::make({}, imageNamed("MugzapLogo"));
+    logoImg_->setFrame(Rect((area.width - 280) / 2, 16, 280, 84));
+    logoImg_->setContentMode(ViewContentMode::ScaleAspectFit);
+    view_->addSubview(logoImg_);
+
+    // The middle picture shakes inside its own view and opens the follow menu.
+    const float side = std::min(200.0f, area.width - 80);
+    const float buttonsTop = area.height - 124;
+    middleImageView_ = View::make(Rect((area.width - side) / 2, 112 + (buttonsTop - 112 - side) / 2, side, side));
+    middlePic_ = tappableImage(imageNamed("MiddlePhoto"), forward(&HomeViewController::pressedLogo));
+    middlePic_->setFrame(middleImageView_->bounds());
+    middleImageView_->addSubview(middlePic_);
+    view_->addSubview(middleImageView_);
+
+    // The photo sources: the camera (tag 1), the library (tag 0), the social network.
+    struct Source {
+        const char* artwork;
+        std::function<void()> action;
+    };
+    const std::vector<Source> sources = {
+        {"CameraButton", [weak] { if (auto self = weak.lock()) self->onBtnTap(1); }},
+        {"LibraryButton", [weak] { if (auto self = weak.lock()) self->onBtnTap(0); }},
+        {"FacebookButton", forward(&HomeViewController::pressedFBButton)},
+    };
+    const float buttonSide = 88, gap = (area.width - 3 * buttonSide) / 4;
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        auto button = tappableImage(imageNamed(sources[i].artwork), sources[i].action);
+        button->setFrame(Rect(gap + static_cast<float>(i) * (buttonSide + gap), buttonsTop + 12, buttonSide, buttonSide));
+        button->setTag(i == 0 ? 1 : 0);
+        view_->addSubview(button);
+    }
+
+    // Bar: the glowing sister-app button and an invisible wider target on the left; the info button on the right.
+    leftBarButton_ = GlowingButton::initWithImage(imageNamed("trymugtrade"), *services_.timers, *services_.animator);
+    leftBarButton_->setGlowImage(imageNamed("trymugtradeglow"));
+    leftBarButton_->setHighlightedImage(imageNamed("trymugtradehighlighted"));
+    leftBarButton_->setAction(forward(&HomeViewController::pressedShare));
+    leftBarButton_->startAnimating();
+    auto invisible = View::make(Rect(0, 0, 100, 32));
+    invisible->addGestureRecognizer(std::make_shared<TapGestureRecognizer>(
+        [action = forward(&HomeViewController::pressedShare)](GestureRecognizer&) { action(); }));
+    leftItems_ = {leftBarButton_, invisible};
+    auto fixedSpace = View::make(Rect(0, 0, 8, 32));
+    fixedSpace->setUserInteractionEnabled(false);
+    rightItems_ = {fixedSpace, tappableImage(imageNamed("InfoButton"), forward(&HomeViewController::pressedInfo))};
+
+    fbPerms_ = {"publish_stream", "user_photos", "friends_photos", "user_photo_video_tags",
+                "friends_photo_video_tags"};
+    timer_ = services_.timers->scheduledTimer(kShakeInterval, true, forward(&HomeViewController::shakeMainphoto));
+
+    if (services_.defaults) {
+        services_.defaults->setInteger(kHomeViewLoadsKey, services_.defaults->integerForKey(kHomeViewLoadsKey) + 1);
+        if (auto error = services_.defaults->synchronize())
+            consoleLog("%s [Line %d] Could not save the load count: %s", __func__, __LINE__, error->description.c_str());
+    }
+}
+
+void HomeViewController::viewDidUnload() {
+    if (timer_) timer_->invalidate();
+    timer_.reset();
+    if (leftBarButton_) leftBarButton_->stopAnimating();
+    if (logoImg_) logoImg_->setImage({});
+    if (middlePic_) middlePic_->setImage({});
+}
+
+Screen HomeViewController::screen() {
+    Screen s;
+    s.window = window_;
+    s.leftBarItems = leftItems_;
+    s.rightBarItems = rightItems_;
+    s.owner = shared_from_this();
+    return s;
+}
+
+void HomeViewController::shakeMainphoto() {
+    // Turn to π/55 and back, four times, 0.05 s each way; a new shake replaces a running one.
+    shakeStep(++shakeRun_, 0);
+}
+
+void HomeViewController::shakeStep(unsigned run, int step) {
+    if (run != shakeRun_ || !middleImageView_) return;
+    const bool out = step % 2 == 0;
+    const bool last = step + 1 >= 2 * kShakeRepeats;
+    std::weak_ptr<HomeViewController> weak = weak_from_this();
+    services_.animator->animate(
+        *middleImageView_, kShakeStepDuration,
+        [&] { middleImageView_->setTransform(out ? AffineTransform::makeRotation(kShakeAngle) : AffineTransform()); },
+        [weak, run, step, last](bool) {
+            if (auto self = weak.lock(); self && !last) self->shakeStep(run, step + 1);
+        });
+}
+
+void HomeViewController::appWillEnterForeground() {
+    // The maker's promotions show here once they exist.
+}
+
+void HomeViewController::onBtnTap(int tag) {
+    logEvent(tag != 0 ? "Pressed camera" : "Pressed library");
+    sType_ = tag != 0 ? ImagePickerSourceType::Camera : ImagePickerSourceType::PhotoLibrary;
+    ImagePickerSourceType source = sType_;
+    if (!services_.picker->isSourceTypeAvailable(source)) source = ImagePickerSourceType::PhotoLibrary;
+    services_.picker->present(source, weak_from_this());
+}
+
+void HomeViewController::imagePickerDidFinishPickingFile(const std::filesystem::path& file) {
+    if (!services_.overlay->visible()) services_.overlay->showWithStatusMaskType("Loading...", ProgressOverlayMaskType::None);
+    std::weak_ptr<HomeViewController> weak = weak_from_this();
+    MainQueue* queue = services_.mainQueue;
+    services_.background([weak, queue, file] {
+        auto photo = std::make_shared<Result<Image>>(readPhotoForEditing(file));
+        queue->async([weak, file, photo] {
+            auto self = weak.lock();
+            if (!self) return;
+            if (!*photo) {
+                self->services_.overlay->dismissOverlay();
+                consoleLog("%s [Line %d] Could not read %s: %s", __func__, __LINE__, file.c_str(),
+                           photo->error().description.c_str());
+                Alert alert{"Error!",
+                            "Could not open \"" + file.filename().string() + "\" as a photo. " +
+                                "Please choose a JPEG or PNG picture.",
+                            "OK",
+                            {},
+                            0};
+                self->services_.alerts->show(alert, weak);
+                return;
+            }
+            self->imagePickerControllerDidFinishPickingImage(photo->value());
+        });
+    });
+}
+
+void HomeViewController::openPhotoFile(const std::filesystem::path& file) { imagePickerDidFinishPickingFile(file); }
+
+void HomeViewController::imagePickerControllerDidFinishPickingImage(Image image) {
+    if (!photoFitsEditor(image.size())) image = fitPhotoForEditing(image);
+    showZiraDorevViewWithImage(std::move(image));
+    logEvent("Chose image from library or camera");
+}
+
+void HomeViewController::imageChosenWithPicker(Image image) {
+    if (!photoFitsEditor(image.size())) image = fitPhotoForEditing(image);
+    showZiraDorevViewWithImage(std::move(image));
+    logEvent("Chose image from FB");
+}
+
+void HomeViewController::showZiraDorevViewWithImage(Image image) {
+    if (!services_.overlay->visible()) services_.overlay->showWithStatusMaskType("Loading...", ProgressOverlayMaskType::None);
+    std::weak_ptr<HomeViewController> weak = weak_from_this();
+    EditorServices editorServices = services_.editorServices;
+    editorServices.window = services_.navigator->makeScreenWindow();
+    editorServices.dismiss = [weak] {
+        if (auto self = weak.lock()) self->services_.navigator->dismissModal(true);
+    };
+    MainQueue* queue = services_.mainQueue;
+    services_.background([weak, queue, image = std::move(image), editorServices]() mutable {
+        auto window = editorServices.window;
+        auto editor = ZiraDorevViewController::initWithImage(std::move(image), std::move(editorServices));
+        queue->async([weak, editor, window] {
+            auto self = weak.lock();
+            if (!self) return;
+            self->services_.overlay->dismissOverlay();
+            self->presentEditor(editor, window);
+        });
+    });
+}
+
+void HomeViewController::presentEditor(const std::shared_ptr<ZiraDorevViewController>& editor,
+                                       const std::shared_ptr<View>& window) {
+    editor->viewDidLoad();
+    window->addSubview(editor->view());
+    fitEditorCanvas(*editor);
+    Screen screen;
+    screen.window = window;
+    screen.closeButtonTitle = "Done";
+    std::weak_ptr<ZiraDorevViewController> weakEditor = editor;
+    screen.close = [weakEditor] {
+        if (auto e = weakEditor.lock()) e->done();
+    };
+    screen.owner = editor;
+    editor_ = editor;
+    services_.navigator->presentModally(std::move(screen), ModalTransitionStyle::FlipHorizontal, true);
+    if (editorPresented_) editorPresented_(editor);
+}
+
+void HomeViewController::pressedFBButton() {
+    logEvent("Clicked Facebook Button");
+    std::weak_ptr<HomeViewController> weak = weak_from_this();
+    auto onError = [weak](const std::string& reason) {
+        auto self = weak.lock();
+        if (!self) return;
+        consoleLog("%s [Line %d] Error while logging in: %s", __func__, __LINE__, reason.c_str());
+        self->services_.alerts->show(
+            {"Error!", "Could not sign in. Please authenticate with Facebook to use this feature.", "OK", {}, 0}, weak);
+    };
+    if (!services_.loginToFacebook) {
+        onError("no social-network client");
+        return;
+    }
+    services_.loginToFacebook([] { /* the photo-source screens open here once they exist */ }, onError);
+}
+
+void HomeViewController::pressedLogo() {
+    logEvent("Pressed middle picture");
+    services_.alerts->show({"See the best of Mugzap!", "Follow us here:", "No thanks", {"Twitter", "Facebook", "Instagram"},
+                            kFollowAlertTag},
+                           weak_from_this());
+}
+
+void HomeViewController::pressedShare() {
+    openSisterApp(services_.urls, services_.analytics, services_.switchToAppStoreWithItunesID);
+}
+
+void HomeViewController::pressedInfo() {
+    logEvent("Pressed info");
+    if (services_.presentInfo) services_.presentInfo();
+}
+
+void HomeViewController::alertViewDidDismissWithButtonIndex(const Alert& alert, int buttonIndex) {
+    UrlOpener& urls = *services_.urls;
+    if (alert.tag == kFollowAlertTag && buttonIndex == 1) {
+        if (services_.followOnTwitter) services_.followOnTwitter(kTwitterAccount);
+    } else if (alert.tag == kFollowAlertTag && buttonIndex == 2) {
+        const std::string profile = std::string("fb://profile/") + kFacebookPageId;
+        urls.openURL(urls.canOpenURL(profile) ? profile : kFacebookPageWebAddress);
+    } else if (alert.tag == kFollowAlertTag && buttonIndex == 3) {
+        if (urls.canOpenURL(kInstagramFollowUrl)) urls.openURL(kInstagramFollowUrl);
+        else
+            services_.alerts->show(
+                {"", "Please download and install Instagram to follow Mugzap", "No thanks", {"Download"}, kInstagramAlertTag},
+                weak_from_this());
+    } else if (alert.tag == kInstagramAlertTag && buttonIndex == 1) {
+        if (urls.canOpenURL(kInstagramStoreUrl)) urls.openURL(kInstagramStoreUrl);
+        else services_.overlay->showPicture(ProgressOverlay::Picture::Error, {}, "Can't open App Store",
+                                            kProgressOverlayPictureDuration);
+    }
+}
+
+}  // namespace mugzap

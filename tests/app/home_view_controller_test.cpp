@@ -1,0 +1,222 @@
+#include "app/home_view_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <numbers>
+
+#include "app/glowing_button.h"
+#include "editor/zira_dorev_view_controller.h"
+#include "platform/files.h"
+#include "platform/graphics.h"
+#include "tests/app/shell_fixture.h"
+#include "tests/support/test_images.h"
+
+namespace mugzap {
+namespace {
+
+class HomeTest : public ::testing::Test, protected test::ShellFixture {
+protected:
+    void SetUp() override {
+        home = HomeViewController::init(homeServices());
+        home->viewDidLoad();
+        navigator.setRootScreen(home->screen());
+    }
+    void TearDown() override {
+        // Editors still detecting hand their result to the main queue: let them finish.
+        if (auto editor = home->editor()) queue.runUntil([&] { return !editor->isLoading(); }, 30);
+        queue.runFor(0.01);
+    }
+
+    std::shared_ptr<ZiraDorevViewController> waitForEditor() {
+        queue.runUntil([&] { return home->editor() != nullptr; }, 30);
+        return home->editor();
+    }
+
+    std::shared_ptr<HomeViewController> home;
+};
+
+TEST_F(HomeTest, EveryLoadIsCountedAndSaved) {
+    auto second = HomeViewController::init(homeServices());
+    second->viewDidLoad();
+    EXPECT_EQ(defaults->integerForKey("numberOfTimesHomeViewDidLoad"), 2);
+    second->viewDidUnload();
+}
+
+TEST_F(HomeTest, TheBarCarriesTheGlowingSisterAppButtonAndTheInfoButton) {
+    const Screen& screen = navigator.stack().back();
+    ASSERT_EQ(screen.leftBarItems.size(), 2u);
+    EXPECT_EQ(screen.leftBarItems[0], home->leftBarButton());
+    EXPECT_EQ(screen.leftBarItems[1]->bounds().size, (Size{100, 32}));
+    ASSERT_EQ(screen.rightBarItems.size(), 2u);
+    EXPECT_EQ(screen.rightBarItems[0]->bounds().size.width, 8);
+    EXPECT_TRUE(home->leftBarButton()->timer());
+}
+
+TEST_F(HomeTest, TheMiddlePictureShakesEveryThreeAndAHalfSeconds) {
+    timers.advance(3.49);
+    EXPECT_EQ(home->middleImageView()->transform(), AffineTransform());
+    timers.advance(0.01);
+    EXPECT_EQ(home->middleImageView()->transform(), AffineTransform::makeRotation(std::numbers::pi_v<float> / 55));
+    // The shake runs out and comes back to rest.
+    queue.runUntil([&] { return home->middleImageView()->transform() == AffineTransform(); }, 5);
+    EXPECT_EQ(home->middleImageView()->transform(), AffineTransform());
+    home->viewDidUnload();
+    EXPECT_EQ(timers.validTimerCount(), 0);
+}
+
+TEST_F(HomeTest, WithoutACameraTheCameraButtonOpensTheLibraryButRemembersTheCamera) {
+    home->onBtnTap(1);
+    ASSERT_EQ(picker.presented.size(), 1u);
+    EXPECT_EQ(picker.presented[0], ImagePickerSourceType::PhotoLibrary);
+    EXPECT_EQ(home->sType(), ImagePickerSourceType::Camera);
+    picker.cameraAvailable = true;
+    home->onBtnTap(1);
+    EXPECT_EQ(picker.presented[1], ImagePickerSourceType::Camera);
+    home->onBtnTap(0);
+    EXPECT_EQ(picker.presented[2], ImagePickerSourceType::PhotoLibrary);
+    EXPECT_EQ(loggedNames(), (std::vector<std::string>{"Pressed camera", "Pressed camera", "Pressed library"}));
+}
+
+TEST_F(HomeTest, PhotosLongerThan1024AreFittedAndOthersGoAsTheyAre) {
+    struct Case {
+        int width, height;
+        Size expected;
+    };
+    for (const Case& c : {Case{1024, 768, {1024, 768}}, Case{1025, 768, {1024, 768}}, Case{768, 1025, {768, 1024}},
+                          Case{2050, 1000, {1024, 500}},
+                          Case{1024, 1024, {1024, 1024}}}) {
+        home->imagePickerControllerDidFinishPickingImage(Image(test::solid(c.width, c.height, {90, 90, 90, 255})));
+        auto editor = waitForEditor();
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(editor->userPhoto().size(), c.expected) << c.width << "x" << c.height;
+        queue.runUntil([&] { return !editor->isLoading(); }, 30);
+        navigator.dismissModal(false);
+        alerts.pressButton(0);
+    }
+}
+
+TEST_F(HomeTest, TheEditorOpensWithTheFlipAfterLoadingAndTheBarClosesIt) {
+    home->imagePickerControllerDidFinishPickingImage(Image(test::solid(300, 200, {90, 90, 90, 255})));
+    // Made on the background queue; the overlay says so until the editor is presented.
+    EXPECT_EQ(overlay.status(), "Loading...");
+    auto editor = waitForEditor();
+    ASSERT_EQ(navigator.modals().size(), 1u);
+    EXPECT_EQ(navigator.lastModalStyle(), ModalTransitionStyle::FlipHorizontal);
+    EXPECT_EQ(overlay.phase(), ProgressOverlay::Phase::Dismissing);
+    EXPECT_EQ(navigator.visibleScreenOwner(), std::shared_ptr<void>(editor));
+    // The whole photo shows in the editor's view.
+    const Rect shown = editor->subviewsHolder().frame();
+    const Rect area = editor->view()->bounds();
+    EXPECT_LE(shown.origin.x + shown.size.width, area.size.width + 0.01f);
+    EXPECT_LE(shown.origin.y + shown.size.height, area.size.height + 0.01f);
+    navigator.modals().back().close();
+    EXPECT_TRUE(navigator.modals().empty());
+    EXPECT_EQ(loggedNames().back(), "Chose image from library or camera");
+}
+
+TEST_F(HomeTest, OpeningWhileTheOverlayIsUpLeavesItsText) {
+    overlay.showWithStatusMaskType("Downloading...", ProgressOverlayMaskType::None);
+    timers.advance(kProgressOverlayFadeDuration);
+    home->imageChosenWithPicker(Image(test::solid(300, 200, {90, 90, 90, 255})));
+    EXPECT_EQ(overlay.status(), "Downloading...");
+    waitForEditor();
+    EXPECT_EQ(loggedNames().back(), "Chose image from FB");
+}
+
+TEST_F(HomeTest, AFileThatIsNoPhotoGivesAnAlertAndNoEditor) {
+    const auto file = folder.path() / "notes.txt";
+    std::ofstream(file) << "not a picture";
+    for (const auto& path : {file, folder.path() / "missing.jpg"}) {
+        home->imagePickerDidFinishPickingFile(path);
+        ASSERT_TRUE(queue.runUntil([&] { return !alerts.visibleAlerts().empty(); }, 10));
+        const Alert alert = alerts.visibleAlerts().front();
+        EXPECT_EQ(alert.title, "Error!");
+        EXPECT_NE(alert.message.find(path.filename().string()), std::string::npos);
+        EXPECT_NE(overlay.phase(), ProgressOverlay::Phase::Showing);
+        alerts.pressButton(0);
+    }
+    EXPECT_FALSE(home->editor());
+    EXPECT_TRUE(navigator.modals().empty());
+}
+
+TEST_F(HomeTest, AReadablePhotoFileOpensTheEditor) {
+    const auto file = folder.path() / "photo.png";
+    auto png = pngRepresentation(Image(test::solid(1500, 1000, {90, 90, 90, 255})));
+    ASSERT_TRUE(png);
+    ASSERT_FALSE(writeFileAtomically(file, png.value()));
+    home->openPhotoFile(file);
+    auto editor = waitForEditor();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->userPhoto().size(), (Size{1024, 683}));
+}
+
+TEST_F(HomeTest, TheFollowMenuAndItsAnswers) {
+    home->pressedLogo();
+    ASSERT_EQ(alerts.visibleAlerts().size(), 1u);
+    const Alert menu = alerts.visibleAlerts()[0];
+    EXPECT_EQ(menu.title, "See the best of Mugzap!");
+    EXPECT_EQ(menu.message, "Follow us here:");
+    EXPECT_EQ(menu.buttonTitles(), (std::vector<std::string>{"No thanks", "Twitter", "Facebook", "Instagram"}));
+    EXPECT_EQ(menu.tag, HomeViewController::kFollowAlertTag);
+    alerts.pressButton(0);
+    EXPECT_TRUE(urls.openedURLs().empty());
+    EXPECT_TRUE(follows.empty());
+
+    home->alertViewDidDismissWithButtonIndex(menu, 1);
+    EXPECT_EQ(follows, (std::vector<std::string>{"mugzapapp"}));
+    // Without the social-network app, its web page.
+    home->alertViewDidDismissWithButtonIndex(menu, 2);
+    EXPECT_EQ(urls.openedURLs().back(), "https://www.facebook.com/mugzap");
+    // Without Instagram, the offer to download it.
+    home->alertViewDidDismissWithButtonIndex(menu, 3);
+    ASSERT_EQ(alerts.visibleAlerts().size(), 1u);
+    const Alert download = alerts.visibleAlerts()[0];
+    EXPECT_EQ(download.title, "");
+    EXPECT_EQ(download.message, "Please download and install Instagram to follow Mugzap");
+    EXPECT_EQ(download.buttonTitles(), (std::vector<std::string>{"No thanks", "Download"}));
+    EXPECT_EQ(download.tag, HomeViewController::kInstagramAlertTag);
+    alerts.pressButton(1);
+    EXPECT_EQ(urls.openedURLs().back(), "https://apps.apple.com/app/instagram/id389801252");
+}
+
+TEST_F(HomeTest, InstalledAppsAreOpenedByTheirSchemes) {
+    urls = RecordingUrlOpener({"fb", "instagram", "https"});
+    const Alert menu{"", "", "No thanks", {"Twitter", "Facebook", "Instagram"}, HomeViewController::kFollowAlertTag};
+    home->alertViewDidDismissWithButtonIndex(menu, 2);
+    home->alertViewDidDismissWithButtonIndex(menu, 3);
+    EXPECT_EQ(urls.openedURLs(),
+              (std::vector<std::string>{"fb://profile/301416206630423", "instagram://user?username=mugzap"}));
+}
+
+TEST_F(HomeTest, AStorePageThatCannotOpenShowsTheOverlayError) {
+    urls = RecordingUrlOpener(std::set<std::string>{});
+    home->alertViewDidDismissWithButtonIndex({"", "", "No thanks", {"Download"}, HomeViewController::kInstagramAlertTag}, 1);
+    EXPECT_EQ(overlay.picture(), ProgressOverlay::Picture::Error);
+    EXPECT_EQ(overlay.status(), "Can't open App Store");
+    EXPECT_TRUE(urls.openedURLs().empty());
+}
+
+TEST_F(HomeTest, TheSisterAppButtonOpensTheAppOrItsStorePage) {
+    home->pressedShare();
+    EXPECT_EQ(storePages, (std::vector<std::string>{"651409413"}));
+    urls = RecordingUrlOpener({"mugzaptrade"});
+    home->pressedShare();
+    EXPECT_EQ(urls.openedURLs(), (std::vector<std::string>{"mugzaptrade://"}));
+    EXPECT_EQ(storePages.size(), 1u);
+    EXPECT_EQ(loggedNames(), (std::vector<std::string>{"Clicked prompt for Mugtrade", "Clicked prompt for Mugtrade"}));
+}
+
+TEST_F(HomeTest, SocialNetworkLoginFailureSaysSo) {
+    home->pressedFBButton();
+    ASSERT_EQ(alerts.visibleAlerts().size(), 1u);
+    const Alert alert = alerts.visibleAlerts()[0];
+    EXPECT_EQ(alert.title, "Error!");
+    EXPECT_EQ(alert.message, "Could not sign in. Please authenticate with Facebook to use this feature.");
+    EXPECT_EQ(alert.buttonTitles(), (std::vector<std::string>{"OK"}));
+    alerts.pressButton(0);
+    EXPECT_TRUE(navigator.modals().empty());
+}
+
+}  // namespace
+}  // namespace mugzap

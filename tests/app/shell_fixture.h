@@ -1,0 +1,88 @@
+#pragma once
+// What the application shell's tests share: a home screen on headless
+// services, with time for timers and the overlay moved by hand.
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analytics/usage_analytics.h"
+#include "app/home_view_controller.h"
+#include "platform/main_queue.h"
+#include "platform/navigation.h"
+#include "platform/timers.h"
+#include "platform/url_opening.h"
+#include "platform/user_defaults.h"
+#include "platform/views/animator.h"
+#include "tests/support/temporary_directory.h"
+#include "ui/progress_overlay.h"
+
+namespace mugzap::test {
+
+class FakePicker : public ImagePicker {
+public:
+    bool cameraAvailable = false;
+    std::vector<ImagePickerSourceType> presented;
+    std::weak_ptr<ImagePickerDelegate> delegate;
+
+    bool isSourceTypeAvailable(ImagePickerSourceType source) const override {
+        return source == ImagePickerSourceType::PhotoLibrary || cameraAvailable;
+    }
+    void present(ImagePickerSourceType source, std::weak_ptr<ImagePickerDelegate> d) override {
+        presented.push_back(source);
+        delegate = std::move(d);
+    }
+};
+
+struct ShellFixture {
+    TemporaryDirectory folder;
+    MainQueue& queue = MainQueue::shared();
+    Animator animator{queue};
+    HeadlessAlertPresenter alerts;
+    RecordingUrlOpener urls{{"http", "https"}};
+    UsageAnalytics analytics{folder.path() / "analytics.log"};
+    std::unique_ptr<UserDefaults> defaults = std::move(UserDefaults::open(folder.path() / "prefs.sqlite")).value();
+    ManualTimerSource timers;
+    ProgressOverlay overlay{[](std::function<void()> work) { work(); }, timers};
+    FakePicker picker;
+    RecordingNavigator navigator;
+    std::vector<std::string> storePages, follows;
+
+    HomeServices homeServices() {
+        HomeServices s;
+        s.mainQueue = &queue;
+        s.animator = &animator;
+        s.alerts = &alerts;
+        s.urls = &urls;
+        s.analytics = &analytics;
+        s.defaults = defaults.get();
+        s.timers = &timers;
+        s.overlay = &overlay;
+        s.picker = &picker;
+        s.navigator = &navigator;
+        s.background = [](std::function<void()> work) { work(); };
+        s.editorServices.mainQueue = &queue;
+        s.editorServices.animator = &animator;
+        s.editorServices.alerts = &alerts;
+        s.editorServices.urls = &urls;
+        s.switchToAppStoreWithItunesID = [this](const std::string& id) { storePages.push_back(id); };
+        s.followOnTwitter = [this](const std::string& user) { follows.push_back(user); };
+        return s;
+    }
+
+    // The analytics log's names, in order.
+    std::vector<std::string> loggedNames() const {
+        std::vector<std::string> names;
+        std::ifstream in(analytics.logFile());
+        for (std::string line; std::getline(in, line);) {
+            const auto at = line.find("\"name\":\"");
+            if (at == std::string::npos) continue;
+            const auto start = at + 8;
+            names.push_back(line.substr(start, line.find('"', start) - start));
+        }
+        return names;
+    }
+};
+
+}  // namespace mugzap::test
