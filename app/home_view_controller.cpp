@@ -11,6 +11,7 @@
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/main_queue.h"
+#include "platform/named_image.h"
 #include "platform/resources.h"
 #include "platform/timers.h"
 #include "platform/url_opening.h"
@@ -45,15 +46,6 @@ std::shared_ptr<ImageView> tappableImage(const Image& image, std::function<void(
 }
 
 }  // namespace
-
-Image imageNamed(const std::string& name) {
-    if (auto path = pathForResource(name + "@2x", "png"); !path.empty())
-        if (auto image = readImageFile(path)) return Image(image.value().bitmap(), 2);
-    if (auto path = pathForResource(name, "png"); !path.empty())
-        if (auto image = readImageFile(path)) return image.value();
-    consoleLog("%s [Line %d] No artwork named %s", __func__, __LINE__, name.c_str());
-    return {};
-}
 
 bool photoFitsEditor(Size size) {
     return size.width <= static_cast<float>(kLargestPhotoSide) && size.height <= static_cast<float>(kLargestPhotoSide);

@@ -121,9 +121,6 @@ private:
     std::function<void(const std::shared_ptr<ZiraDorevViewController>&)> editorPresented_;
 };
 
-// The application's artwork by name: the double-resolution drawing when there is one.
-Image imageNamed(const std::string& name);
-
 // Whether a photo of this size goes to the editor as it is (no side longer than 1024).
 bool photoFitsEditor(Size size);
 

@@ -72,4 +72,14 @@ bool Animator::isAnimating(double now) const {
                        [now](const Track& t) { return !t.view.expired() && now < t.start + t.duration; });
 }
 
+bool Animator::isAnimating(const View& root, double now) const {
+    return std::any_of(tracks_.begin(), tracks_.end(), [&](const Track& t) {
+        if (now >= t.start + t.duration) return false;
+        auto view = t.view.lock();
+        for (const View* v = view.get(); v; v = v->superview())
+            if (v == &root) return true;
+        return false;
+    });
+}
+
 }  // namespace mugzap

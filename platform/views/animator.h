@@ -35,6 +35,8 @@ public:
     // values before and after the changes, on an ease-in-ease-out curve.
     ViewPresentation presentation(const View& view, double now) const;
     bool isAnimating(double now) const;
+    // Whether root or a view below it is moving at time now.
+    bool isAnimating(const View& root, double now) const;
 
 private:
     struct Track {

@@ -1,0 +1,40 @@
+#include "platform/gtk/file_chooser_picker.h"
+
+namespace mugzap {
+
+bool FileChooserPicker::isSourceTypeAvailable(ImagePickerSourceType source) const {
+    return source == ImagePickerSourceType::PhotoLibrary;
+}
+
+void FileChooserPicker::present(ImagePickerSourceType, std::weak_ptr<ImagePickerDelegate> delegate) {
+    Gtk::Window* parent = parent_ ? parent_() : nullptr;
+    chooser_ = Gtk::FileChooserNative::create("Choose a photo", Gtk::FileChooser::Action::OPEN, "_Open", "_Cancel");
+    if (parent) chooser_->set_transient_for(*parent);
+    chooser_->set_modal(true);
+
+    auto images = Gtk::FileFilter::create();
+    images->set_name("Photos");
+    for (const char* type : {"image/jpeg", "image/png"}) images->add_mime_type(type);
+    for (const char* pattern : {"*.jpg", "*.jpeg", "*.JPG", "*.JPEG", "*.png", "*.PNG"}) images->add_pattern(pattern);
+    chooser_->add_filter(images);
+    chooser_->set_filter(images);
+
+    if (const char* pictures = g_get_user_special_dir(G_USER_DIRECTORY_PICTURES)) {
+        try {
+            chooser_->set_current_folder(Gio::File::create_for_path(pictures));
+        } catch (const Glib::Error&) {
+            // A pictures folder that does not exist leaves the chooser where it starts.
+        }
+    }
+    chooser_->signal_response().connect([this, delegate](int response) {
+        auto file = response == Gtk::ResponseType::ACCEPT ? chooser_->get_file() : Glib::RefPtr<Gio::File>();
+        chooser_->hide();
+        auto d = delegate.lock();
+        if (!d) return;
+        if (file && !file->get_path().empty()) d->imagePickerDidFinishPickingFile(file->get_path());
+        else d->imagePickerDidCancel();
+    });
+    chooser_->show();
+}
+
+}  // namespace mugzap

@@ -1,0 +1,168 @@
+#include "platform/gtk/main_window.h"
+
+#include <string_view>
+
+#include "platform/gtk/overlay_widget.h"
+#include "platform/gtk/scene_widget.h"
+#include "platform/views/view.h"
+
+namespace mugzap {
+
+namespace {
+constexpr unsigned kTransitionMs = 400;
+// What the header bar takes from the phone-shaped window when nothing is laid out yet.
+constexpr int kBarHeight = 47;
+}  // namespace
+
+MainWindow::MainWindow(Animator& animator, ProgressOverlay& overlay)
+    : animator_(animator), leftItems_(Gtk::Orientation::HORIZONTAL, 0), rightItems_(Gtk::Orientation::HORIZONTAL, 0) {
+    set_title("Mugzap");
+    set_default_size(kPhoneWindowWidth, kPhoneWindowHeight);
+    set_size_request(240, 360);
+    add_css_class("mugzap");
+
+    back_.set_icon_name("go-previous-symbolic");
+    back_.signal_clicked().connect([this] { popScreen(true); });
+    close_.signal_clicked().connect([this] {
+        if (!pages_.empty() && pages_.back().screen.close) pages_.back().screen.close();
+    });
+    title_.add_css_class("title");
+    bar_.set_title_widget(title_);
+    bar_.pack_start(back_);
+    bar_.pack_start(close_);
+    bar_.pack_start(leftItems_);
+    bar_.pack_end(rightItems_);
+    set_titlebar(bar_);
+
+    stack_.set_transition_duration(kTransitionMs);
+    stack_.set_hexpand(true);
+    stack_.set_vexpand(true);
+    layers_.set_child(stack_);
+    overlayWidget_ = std::make_unique<OverlayWidget>(overlay);
+    layers_.add_overlay(*overlayWidget_);
+    set_child(layers_);
+}
+
+MainWindow::~MainWindow() = default;
+
+std::shared_ptr<View> MainWindow::makeScreenWindow() {
+    int w = stack_.get_width(), h = stack_.get_height();
+    if (w <= 0 || h <= 0) {
+        w = kPhoneWindowWidth;
+        h = kPhoneWindowHeight - kBarHeight;
+    }
+    return View::make(Rect(0, 0, static_cast<float>(w), static_cast<float>(h)));
+}
+
+void MainWindow::addPage(Screen screen, bool modal, Gtk::StackTransitionType transition, bool animated) {
+    auto* scene = Gtk::make_managed<SceneWidget>(animator_);
+    scene->setRoot(screen.window);
+    // Around a screen of another shape: the colour of the screen's own view.
+    const auto& views = screen.window ? screen.window->subviews() : std::vector<std::shared_ptr<View>>{};
+    if (!views.empty() && views.front()->backgroundColor()) scene->setLetterboxColor(*views.front()->backgroundColor());
+    else if (modal) scene->setLetterboxColor({0, 0, 0, 1});
+    const std::string name = "screen" + std::to_string(++pageCounter_);
+    stack_.add(*scene, name);
+    pages_.push_back({std::move(screen), modal, scene, scene});
+    stack_.set_transition_type(animated ? transition : Gtk::StackTransitionType::NONE);
+    stack_.set_visible_child(name);
+    updateBar();
+}
+
+void MainWindow::removeTop(Gtk::StackTransitionType transition, bool animated) {
+    if (pages_.size() < 2) return;
+    Page top = std::move(pages_.back());
+    pages_.pop_back();
+    stack_.set_transition_type(animated ? transition : Gtk::StackTransitionType::NONE);
+    stack_.set_visible_child(*pages_.back().widget);
+    updateBar();
+    // The old page leaves the stack once its transition is over; its screen goes with it.
+    Gtk::Widget* widget = top.widget;
+    auto owner = std::make_shared<Screen>(std::move(top.screen));
+    Glib::signal_timeout().connect_once(
+        [this, widget, owner] {
+            stack_.remove(*widget);
+        },
+        animated ? kTransitionMs + 50 : 0);
+}
+
+void MainWindow::setRootScreen(Screen screen) {
+    while (pages_.size() > 1) removeTop(Gtk::StackTransitionType::NONE, false);
+    if (!pages_.empty()) {
+        stack_.remove(*pages_.back().widget);
+        pages_.clear();
+    }
+    addPage(std::move(screen), false, Gtk::StackTransitionType::NONE, false);
+}
+
+void MainWindow::pushScreen(Screen screen, bool animated) {
+    addPage(std::move(screen), false, Gtk::StackTransitionType::SLIDE_LEFT, animated);
+}
+
+void MainWindow::popScreen(bool animated) {
+    if (pages_.empty() || pages_.back().modal) return;
+    removeTop(Gtk::StackTransitionType::SLIDE_RIGHT, animated);
+}
+
+bool MainWindow::canFlip() {
+    // The flip turns pages in 3-D, which the software (cairo) renderer cannot draw.
+    GskRenderer* renderer = gtk_native_get_renderer(GTK_NATIVE(gobj()));
+    return renderer && std::string_view(G_OBJECT_TYPE_NAME(renderer)) != "GskCairoRenderer";
+}
+
+void MainWindow::presentModally(Screen screen, ModalTransitionStyle style, bool animated) {
+    const bool flip = style == ModalTransitionStyle::FlipHorizontal && canFlip();
+    modalFlips_.push_back(flip);
+    addPage(std::move(screen), true, flip ? Gtk::StackTransitionType::ROTATE_LEFT : Gtk::StackTransitionType::SLIDE_UP,
+            animated);
+}
+
+void MainWindow::dismissModal(bool animated) {
+    if (pages_.empty() || !pages_.back().modal) return;
+    const bool flip = !modalFlips_.empty() && modalFlips_.back();
+    if (!modalFlips_.empty()) modalFlips_.pop_back();
+    removeTop(flip ? Gtk::StackTransitionType::ROTATE_RIGHT : Gtk::StackTransitionType::SLIDE_DOWN, animated);
+}
+
+std::shared_ptr<void> MainWindow::visibleScreenOwner() const {
+    return pages_.empty() ? nullptr : pages_.back().screen.owner;
+}
+
+SceneWidget* MainWindow::topScene() const { return pages_.empty() ? nullptr : pages_.back().scene; }
+
+void MainWindow::updateBar() {
+    for (auto* box : {&leftItems_, &rightItems_})
+        while (auto* child = box->get_first_child()) box->remove(*child);
+    barScenes_.clear();
+    if (pages_.empty()) return;
+    const Page& top = pages_.back();
+    title_.set_text(top.screen.title.empty() ? "Mugzap" : top.screen.title);
+    back_.set_visible(!top.modal && pages_.size() > 1);
+    close_.set_visible(top.modal && top.screen.close);
+    close_.set_label(top.screen.closeButtonTitle.empty() ? "Done" : top.screen.closeButtonTitle);
+    auto addItems = [this](Gtk::Box& box, const std::vector<std::shared_ptr<View>>& items, bool reversed) {
+        std::vector<std::shared_ptr<View>> ordered(items);
+        // The first right item sits at the bar's right edge.
+        if (reversed) std::reverse(ordered.begin(), ordered.end());
+        for (const auto& item : ordered) {
+            auto scene = std::make_unique<SceneWidget>(animator_);
+            // Bar items show at their own size, on the bar's colour.
+            auto holder = View::make(Rect({0, 0}, item->bounds().size));
+            item->setCenter({item->bounds().size.width / 2, item->bounds().size.height / 2});
+            holder->addSubview(item);
+            scene->setRoot(holder);
+            scene->setLetterboxColor({0, 0, 0, 0});
+            scene->set_hexpand(false);
+            scene->set_vexpand(false);
+            scene->set_content_width(static_cast<int>(item->bounds().size.width));
+            scene->set_content_height(static_cast<int>(item->bounds().size.height));
+            scene->set_valign(Gtk::Align::CENTER);
+            box.append(*scene);
+            barScenes_.push_back(std::move(scene));
+        }
+    };
+    addItems(leftItems_, top.screen.leftBarItems, false);
+    addItems(rightItems_, top.screen.rightBarItems, true);
+}
+
+}  // namespace mugzap

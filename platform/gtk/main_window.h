@@ -1,0 +1,68 @@
+#pragma once
+// The application's one window: phone-shaped and resizable, a header bar
+// that shows the top screen's title, back or close button and bar items,
+// the screens in a stack (push and pop slide, modal screens flip), and the
+// progress overlay floating above them all.
+
+#include <gtkmm.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/navigation.h"
+
+namespace mugzap {
+
+class Animator;
+class OverlayWidget;
+class ProgressOverlay;
+class SceneWidget;
+
+inline constexpr int kPhoneWindowWidth = 360;
+inline constexpr int kPhoneWindowHeight = 640;
+
+class MainWindow : public Gtk::ApplicationWindow, public Navigator {
+public:
+    MainWindow(Animator& animator, ProgressOverlay& overlay);
+    ~MainWindow() override;
+
+    std::shared_ptr<View> makeScreenWindow() override;
+    void setRootScreen(Screen screen) override;
+    void pushScreen(Screen screen, bool animated) override;
+    void popScreen(bool animated) override;
+    void presentModally(Screen screen, ModalTransitionStyle style, bool animated) override;
+    void dismissModal(bool animated) override;
+    std::shared_ptr<void> visibleScreenOwner() const override;
+
+    // The scene widget of the screen on top.
+    SceneWidget* topScene() const;
+    // Whether screens are still sliding or flipping.
+    bool isTransitioning() const { return stack_.get_transition_running(); }
+
+private:
+    struct Page {
+        Screen screen;
+        bool modal = false;
+        Gtk::Widget* widget = nullptr;  // owned by the stack
+        SceneWidget* scene = nullptr;
+    };
+    void addPage(Screen screen, bool modal, Gtk::StackTransitionType transition, bool animated);
+    void removeTop(Gtk::StackTransitionType transition, bool animated);
+    void updateBar();
+    bool canFlip();
+
+    Animator& animator_;
+    Gtk::HeaderBar bar_;
+    Gtk::Button back_, close_;
+    Gtk::Label title_;
+    Gtk::Box leftItems_, rightItems_;
+    Gtk::Overlay layers_;
+    Gtk::Stack stack_;
+    std::unique_ptr<OverlayWidget> overlayWidget_;
+    std::vector<Page> pages_;
+    std::vector<std::unique_ptr<SceneWidget>> barScenes_;
+    int pageCounter_ = 0;
+    std::vector<bool> modalFlips_;  // whether each modal screen came in flipping
+};
+
+}  // namespace mugzap

@@ -1,0 +1,201 @@
+#include "platform/gtk/scene_widget.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/graphics/context.h"
+#include "platform/gtk/cairo_image.h"
+#include "platform/main_queue.h"
+#include "platform/views/animator.h"
+
+namespace mugzap {
+
+namespace {
+constexpr double kDragThreshold = 8;
+constexpr float kWheelZoomStep = 1.1f;
+constexpr float kWheelRotationStep = 0.0872665f;  // 5°
+constexpr int kIdleRedrawTicks = 6;                // about ten frames a second when nothing animates
+}  // namespace
+
+SceneWidget::SceneWidget(Animator& animator) : animator_(animator) {
+    set_draw_func(sigc::mem_fun(*this, &SceneWidget::draw));
+    set_hexpand(true);
+    set_vexpand(true);
+    setUpInput();
+    // Animations and model changes show on the next frame.
+    tick_ = add_tick_callback([this](const Glib::RefPtr<Gdk::FrameClock>&) {
+        const auto& root = dispatcher_.root();
+        if ((root && animator_.isAnimating(*root, MainQueue::now())) || ++idleTicks_ >= kIdleRedrawTicks) {
+            idleTicks_ = 0;
+            queue_draw();
+        }
+        return true;
+    });
+}
+
+SceneWidget::~SceneWidget() {
+    if (tick_) remove_tick_callback(tick_);
+}
+
+void SceneWidget::setRoot(std::shared_ptr<View> root) {
+    dispatcher_.setRoot(std::move(root));
+    queue_draw();
+}
+
+float SceneWidget::fitScale() const {
+    const auto& root = dispatcher_.root();
+    if (!root) return 1;
+    const Size size = root->bounds().size;
+    if (size.width <= 0 || size.height <= 0) return 1;
+    return std::min(static_cast<float>(get_width()) / size.width, static_cast<float>(get_height()) / size.height);
+}
+
+Point SceneWidget::toRoot(double x, double y) const {
+    const auto& root = dispatcher_.root();
+    if (!root) return {static_cast<float>(x), static_cast<float>(y)};
+    const float s = fitScale();
+    const Size size = root->bounds().size;
+    const float ox = (static_cast<float>(get_width()) - size.width * s) / 2;
+    const float oy = (static_cast<float>(get_height()) - size.height * s) / 2;
+    return {(static_cast<float>(x) - ox) / s, (static_cast<float>(y) - oy) / s};
+}
+
+void SceneWidget::draw(const Cairo::RefPtr<Cairo::Context>& cr, int width, int height) {
+    ++frames_;
+    cairo_t* c = cr->cobj();
+    cairo_set_source_rgba(c, letterbox_.red, letterbox_.green, letterbox_.blue, letterbox_.alpha);
+    cairo_paint(c);
+    const auto& root = dispatcher_.root();
+    if (!root) return;
+    const Size size = root->bounds().size;
+    const float s = fitScale();
+    const int device = std::max(1, get_scale_factor());
+    const int pw = static_cast<int>(std::ceil(size.width * s * static_cast<float>(device)));
+    const int ph = static_cast<int>(std::ceil(size.height * s * static_cast<float>(device)));
+    if (pw <= 0 || ph <= 0) return;
+
+    // Drawn at the screen's pixel density, y downwards, as the view tree expects.
+    BitmapContext context = BitmapContext::bitmapContext(pw, ph);
+    context.translateCTM(0, static_cast<float>(ph));
+    context.scaleCTM(1, -1);
+    context.scaleCTM(s * static_cast<float>(device), s * static_cast<float>(device));
+    root->renderPresentationInContext(context, animator_, MainQueue::now());
+    const Image frame = context.makeImage();
+    const Bitmap& bitmap = frame.bitmap();
+
+    // GTK records the drawing and replays it later: cairo gets its own copy of the pixels.
+    cairo_surface_t* surface = makeCairoSurface(frame);
+    cairo_surface_set_device_scale(surface, device, device);
+    const double ox = (width - static_cast<double>(bitmap.width()) / device) / 2;
+    const double oy = (height - static_cast<double>(bitmap.height()) / device) / 2;
+    cairo_set_source_surface(c, surface, std::round(ox), std::round(oy));
+    cairo_paint(c);
+    cairo_surface_destroy(surface);
+}
+
+void SceneWidget::setUpInput() {
+    // Taps: single and double clicks or touches.
+    auto click = Gtk::GestureClick::create();
+    click->signal_released().connect([this](int presses, double x, double y) {
+        if (!panning_) dispatcher_.tap(toRoot(x, y), presses);
+    });
+    add_controller(click);
+
+    // Pans: a drag past the threshold.
+    auto drag = Gtk::GestureDrag::create();
+    drag->signal_drag_begin().connect([this](double x, double y) {
+        panning_ = false;
+        dragStart_ = {static_cast<float>(x), static_cast<float>(y)};
+    });
+    drag->signal_drag_update().connect([this](double dx, double dy) {
+        const float s = fitScale();
+        const Point at = toRoot(dragStart_.x + dx, dragStart_.y + dy);
+        if (!panning_ && std::hypot(dx, dy) >= kDragThreshold) panning_ = dispatcher_.panBegan(toRoot(dragStart_.x, dragStart_.y));
+        if (panning_) dispatcher_.panChanged(at, {static_cast<float>(dx) / s, static_cast<float>(dy) / s});
+    });
+    drag->signal_drag_end().connect([this](double dx, double dy) {
+        if (!panning_) return;
+        const float s = fitScale();
+        dispatcher_.panEnded(toRoot(dragStart_.x + dx, dragStart_.y + dy),
+                             {static_cast<float>(dx) / s, static_cast<float>(dy) / s});
+        // The click's release comes after: let it see the pan first, then forget it.
+        Glib::signal_idle().connect_once([this] { panning_ = false; });
+    });
+    add_controller(drag);
+
+    // Two-finger pinch and rotation on touch screens and touchpads.
+    auto zoom = Gtk::GestureZoom::create();
+    zoom->signal_begin().connect([this, z = zoom.get()](Gdk::EventSequence*) {
+        double x = 0, y = 0;
+        z->get_bounding_box_center(x, y);
+        pinching_ = dispatcher_.pinchBegan(toRoot(x, y));
+    });
+    zoom->signal_scale_changed().connect([this, z = zoom.get()](double scale) {
+        double x = 0, y = 0;
+        z->get_bounding_box_center(x, y);
+        if (pinching_) dispatcher_.pinchChanged(toRoot(x, y), static_cast<float>(scale));
+    });
+    zoom->signal_end().connect([this, z = zoom.get()](Gdk::EventSequence*) {
+        double x = 0, y = 0;
+        z->get_bounding_box_center(x, y);
+        if (pinching_) dispatcher_.pinchEnded(toRoot(x, y), static_cast<float>(z->get_scale_delta()));
+        pinching_ = false;
+    });
+    add_controller(zoom);
+
+    auto rotate = Gtk::GestureRotate::create();
+    rotate->signal_begin().connect([this, r = rotate.get()](Gdk::EventSequence*) {
+        double x = 0, y = 0;
+        r->get_bounding_box_center(x, y);
+        rotating_ = dispatcher_.rotationBegan(toRoot(x, y));
+    });
+    rotate->signal_angle_changed().connect([this, r = rotate.get()](double, double delta) {
+        double x = 0, y = 0;
+        r->get_bounding_box_center(x, y);
+        if (rotating_) dispatcher_.rotationChanged(toRoot(x, y), static_cast<float>(delta));
+    });
+    rotate->signal_end().connect([this, r = rotate.get()](Gdk::EventSequence*) {
+        double x = 0, y = 0;
+        r->get_bounding_box_center(x, y);
+        if (rotating_) dispatcher_.rotationEnded(toRoot(x, y), static_cast<float>(r->get_angle_delta()));
+        rotating_ = false;
+    });
+    add_controller(rotate);
+
+    // Desktop mice: the wheel zooms (with Ctrl too: a pinch), Shift+wheel turns.
+    auto motion = Gtk::EventControllerMotion::create();
+    auto pointer = std::make_shared<Point>();
+    motion->signal_motion().connect([pointer](double x, double y) {
+        *pointer = {static_cast<float>(x), static_cast<float>(y)};
+    });
+    add_controller(motion);
+    auto scroll = Gtk::EventControllerScroll::create();
+    scroll->set_flags(Gtk::EventControllerScroll::Flags::VERTICAL | Gtk::EventControllerScroll::Flags::DISCRETE);
+    scroll->signal_scroll().connect(
+        [this, pointer, s = scroll.get()](double, double dy) {
+            const auto state = s->get_current_event_state();
+            if ((state & Gdk::ModifierType::SHIFT_MASK) == Gdk::ModifierType::SHIFT_MASK)
+                rotationStep(pointer->x, pointer->y, static_cast<float>(dy) * kWheelRotationStep);
+            else
+                pinchStep(pointer->x, pointer->y, std::pow(kWheelZoomStep, static_cast<float>(-dy)));
+            return true;
+        },
+        false);
+    add_controller(scroll);
+}
+
+void SceneWidget::pinchStep(double x, double y, float scale) {
+    const Point at = toRoot(x, y);
+    if (!dispatcher_.pinchBegan(at)) return;
+    dispatcher_.pinchChanged(at, scale);
+    dispatcher_.pinchEnded(at, scale);
+}
+
+void SceneWidget::rotationStep(double x, double y, float angle) {
+    const Point at = toRoot(x, y);
+    if (!dispatcher_.rotationBegan(at)) return;
+    dispatcher_.rotationChanged(at, angle);
+    dispatcher_.rotationEnded(at, angle);
+}
+
+}  // namespace mugzap

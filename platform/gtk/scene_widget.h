@@ -1,0 +1,53 @@
+#pragma once
+// The on-screen host of a view tree: draws the tree as the animator presents
+// it, scaled to fit the widget and centred, and turns pointer, touch, wheel
+// and touchpad input into the tree's tap, pan, pinch and rotation recognisers.
+
+#include <gtkmm.h>
+
+#include <memory>
+
+#include "platform/views/gesture_dispatch.h"
+#include "platform/views/view.h"
+
+namespace mugzap {
+
+class Animator;
+
+class SceneWidget : public Gtk::DrawingArea {
+public:
+    explicit SceneWidget(Animator& animator);
+    ~SceneWidget() override;
+
+    // The tree to show; the root's bounds are the logical size.
+    void setRoot(std::shared_ptr<View> root);
+    const std::shared_ptr<View>& root() const { return dispatcher_.root(); }
+    // Letterbox colour around the root when the widget's shape differs.
+    void setLetterboxColor(const Color& color) { letterbox_ = color; }
+    // How many frames have been drawn.
+    long framesDrawn() const { return frames_; }
+
+private:
+    void draw(const Cairo::RefPtr<Cairo::Context>& cr, int width, int height);
+    // Widget coordinates to the root's, and the root's scale on screen.
+    Point toRoot(double x, double y) const;
+    float fitScale() const;
+    void setUpInput();
+    void pinchStep(double x, double y, float scale);
+    void rotationStep(double x, double y, float angle);
+
+    Animator& animator_;
+    GestureDispatcher dispatcher_;
+    Color letterbox_{0.15f, 0.15f, 0.15f, 1};
+    guint tick_ = 0;
+    long frames_ = 0;
+    int idleTicks_ = 0;
+    // Pan: begun only once the pointer moved past the drag threshold.
+    bool panning_ = false;
+    Point dragStart_;
+    bool pinching_ = false;
+    bool rotating_ = false;
+    double rotateStartAngle_ = 0;
+};
+
+}  // namespace mugzap
