@@ -12,6 +12,10 @@ std::shared_ptr<GlowingButton> GlowingButton::initWithImage(Image image, TimerSo
     button->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([weak](GestureRecognizer&) {
         if (auto self = weak.lock(); self && self->action_) self->action_();
     }));
+    // Pressed while a finger is on it.
+    button->addGestureRecognizer(std::make_shared<PressGestureRecognizer>([weak](GestureRecognizer& press) {
+        if (auto self = weak.lock()) self->setHighlighted(press.state() == GestureRecognizer::State::Began);
+    }));
     return button;
 }
 

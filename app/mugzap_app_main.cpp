@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "analytics/attribution_tracker.h"
 #include "analytics/usage_analytics.h"
@@ -176,45 +177,77 @@ private:
         if (delegate_) delegate_->applicationWillEnterForeground();
     }
 
+    // The test driver: watches for the moment named by the variables, saves the snapshot and quits.
+    //   MUGZAP_TEST_TAP=x,y   taps the home screen there, then saves the window it opens (or the main one);
+    //   MUGZAP_TEST_RETURN=1  after the first bombing, closes the editor and saves the home screen.
     void startSnapshotWatch(std::string path) {
+        if (const char* tap = std::getenv("MUGZAP_TEST_TAP")) {
+            float x = 0, y = 0;
+            if (std::sscanf(tap, "%f,%f", &x, &y) == 2) tapPoint_ = Point{x, y};
+        }
+        returnToHome_ = std::getenv("MUGZAP_TEST_RETURN") != nullptr;
         alerts_->setPresentedHandler([this, path](Gtk::Window& dialog) {
             // The alert is what there is to see: save it once it has been drawn.
             Glib::signal_timeout().connect_once([this, path, &dialog] { finishWithSnapshot(dialog, path); }, 500);
         });
         Glib::signal_timeout().connect(
             [this, path] {
-                if (done_) return false;
-                const double now = MainQueue::now();
-                if (!loadingSaved_ && ProgressOverlay::sharedView().visible() && !window_->isTransitioning()) {
-                    // Evidence of the overlay on the way: beside the snapshot, not checked.
-                    loadingSaved_ = true;
-                    std::filesystem::path loading(path);
-                    loading.replace_filename(loading.stem().string() + "-loading.png");
-                    saveWindowSnapshot(*window_, loading);
-                }
-                if (!awaitingPhoto_) {
-                    // Only the home screen: once it has been drawn a few times.
-                    SceneWidget* scene = window_->topScene();
-                    if (scene && scene->framesDrawn() >= 3 && now - launchedAt_ > 1.0) finishWithSnapshot(*window_, path);
-                    return !done_;
-                }
-                auto editor = delegate_->homeScreen()->editor();
-                if (!editor || editor->isLoading() || editor->pastedCopies().empty()) return true;
-                // The bombing's flash covers the editor's window until its animation has ended.
-                const View* window = editor->view()->superview();
-                if (!window || window->subviews().size() > 1 || window_->isTransitioning()) return true;
-                if (bombingEndedAt_ == 0) {
-                    bombingEndedAt_ = now;
-                    std::printf("mugzap-app: the first bombing ended %.2f s after the photo was chosen\n",
-                                bombingEndedAt_ - photoChosenAt_);
-                    std::fflush(stdout);
-                    return true;
-                }
-                // One more frame so that the end state is on screen.
-                if (now - bombingEndedAt_ > 0.2) finishWithSnapshot(*window_, path);
+                if (!done_) watchStep(path);
                 return !done_;
             },
             20);
+    }
+
+    void watchStep(const std::string& path) {
+        const double now = MainQueue::now();
+        if (!loadingSaved_ && ProgressOverlay::sharedView().visible() && !window_->isTransitioning()) {
+            // Evidence of the overlay on the way: beside the snapshot, not checked.
+            loadingSaved_ = true;
+            std::filesystem::path loading(path);
+            loading.replace_filename(loading.stem().string() + "-loading.png");
+            saveWindowSnapshot(*window_, loading);
+        }
+        SceneWidget* scene = window_->topScene();
+        const bool homeDrawn = scene && scene->framesDrawn() >= 3 && now - launchedAt_ > 1.0;
+        if (!awaitingPhoto_ || bombingEndedAt_ > 0) {
+            if (!homeDrawn || window_->isTransitioning() || window_->visibleScreenOwner() != delegate_->homeScreen())
+                return;
+            if (tapPoint_ && tappedAt_ == 0) {
+                tappedAt_ = now;
+                scene->tap(*tapPoint_);
+                return;
+            }
+            if (tappedAt_ > 0 && now - tappedAt_ < 1.0) return;
+            // The newest other window the tap opened (a chooser, an alert), else the main window.
+            Gtk::Window* shown = window_.get();
+            for (Gtk::Window* w : Gtk::Window::list_toplevels())
+                if (w != window_.get() && w->get_visible()) shown = w;
+            finishWithSnapshot(*shown, path);
+            return;
+        }
+        auto editor = delegate_->homeScreen()->editor();
+        if (!editor || editor->isLoading() || editor->pastedCopies().empty()) return;
+        // The bombing's flash covers the editor's window until its animation has ended.
+        const View* window = editor->view()->superview();
+        if (!window || window->subviews().size() > 1 || window_->isTransitioning()) return;
+        if (bombingSeenAt_ == 0) {
+            bombingSeenAt_ = now;
+            std::printf("mugzap-app: the first bombing ended %.2f s after the photo was chosen\n", now - photoChosenAt_);
+            std::fflush(stdout);
+            return;
+        }
+        // One more frame so that the end state is on screen.
+        if (now - bombingSeenAt_ < 0.2) return;
+        if (!returnToHome_) {
+            finishWithSnapshot(*window_, path);
+            return;
+        }
+        std::filesystem::path bombed(path);
+        bombed.replace_filename(bombed.stem().string() + "-bombed.png");
+        saveWindowSnapshot(*window_, bombed);
+        bombingEndedAt_ = now;
+        launchedAt_ = now - 1.0;
+        window_->closeTopModal();
     }
 
     void finishWithSnapshot(Gtk::Window& window, const std::string& path) {
@@ -245,7 +278,11 @@ private:
     bool loadingSaved_ = false;
     double launchedAt_ = MainQueue::now();
     double photoChosenAt_ = 0;
-    double bombingEndedAt_ = 0;
+    double bombingSeenAt_ = 0;
+    double bombingEndedAt_ = 0;  // set once the editor is being closed to go home
+    std::optional<Point> tapPoint_;
+    double tappedAt_ = 0;
+    bool returnToHome_ = false;
 };
 
 }  // namespace

@@ -6,8 +6,5 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh "$@"
 dir=build
-skip=()
-# GTK's own start-up leaks what ASan's leak checker reports: the runs of the whole
-# application (label gui) are left to the normal build.
-[[ "${1:-}" == "--sanitize" ]] && { dir=build-sanitize; skip=(-LE gui); }
-ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" "${skip[@]}"
+[[ "${1:-}" == "--sanitize" ]] && dir=build-sanitize
+ctest --test-dir "$dir" --output-on-failure -j "$(nproc)"

@@ -19,12 +19,13 @@ void FileChooserPicker::present(ImagePickerSourceType, std::weak_ptr<ImagePicker
     chooser_->add_filter(images);
     chooser_->set_filter(images);
 
-    if (const char* pictures = g_get_user_special_dir(G_USER_DIRECTORY_PICTURES)) {
-        try {
-            chooser_->set_current_folder(Gio::File::create_for_path(pictures));
-        } catch (const Glib::Error&) {
-            // A pictures folder that does not exist leaves the chooser where it starts.
-        }
+    // The pictures folder, or the home folder when there is none.
+    const char* pictures = g_get_user_special_dir(G_USER_DIRECTORY_PICTURES);
+    std::string folder = pictures && g_file_test(pictures, G_FILE_TEST_IS_DIR) ? pictures : g_get_home_dir();
+    try {
+        chooser_->set_current_folder(Gio::File::create_for_path(folder));
+    } catch (const Glib::Error&) {
+        // A folder that cannot be shown leaves the chooser where it starts.
     }
     chooser_->signal_response().connect([this, delegate](int response) {
         auto file = response == Gtk::ResponseType::ACCEPT ? chooser_->get_file() : Glib::RefPtr<Gio::File>();

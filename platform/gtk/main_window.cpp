@@ -23,9 +23,7 @@ MainWindow::MainWindow(Animator& animator, ProgressOverlay& overlay)
 
     back_.set_icon_name("go-previous-symbolic");
     back_.signal_clicked().connect([this] { popScreen(true); });
-    close_.signal_clicked().connect([this] {
-        if (!pages_.empty() && pages_.back().screen.close) pages_.back().screen.close();
-    });
+    close_.signal_clicked().connect([this] { closeTopModal(); });
     title_.add_css_class("title");
     bar_.set_title_widget(title_);
     bar_.pack_start(back_);
@@ -126,6 +124,10 @@ void MainWindow::dismissModal(bool animated) {
 
 std::shared_ptr<void> MainWindow::visibleScreenOwner() const {
     return pages_.empty() ? nullptr : pages_.back().screen.owner;
+}
+
+void MainWindow::closeTopModal() {
+    if (!pages_.empty() && pages_.back().modal && pages_.back().screen.close) pages_.back().screen.close();
 }
 
 SceneWidget* MainWindow::topScene() const { return pages_.empty() ? nullptr : pages_.back().scene; }

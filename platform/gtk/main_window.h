@@ -36,6 +36,8 @@ public:
 
     // The scene widget of the screen on top.
     SceneWidget* topScene() const;
+    // Presses the close button of the modal screen on top, when there is one.
+    void closeTopModal();
     // Whether screens are still sliding or flipping.
     bool isTransitioning() const { return stack_.get_transition_running(); }
 

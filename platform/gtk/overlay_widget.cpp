@@ -77,16 +77,14 @@ OverlayWidget::OverlayWidget(ProgressOverlay& overlay) : overlay_(overlay) {
     signal_resize().connect([this](int w, int h) {
         overlay_.setScreenSize({static_cast<float>(w), static_cast<float>(h)});
     });
-    tick_ = add_tick_callback([this](const Glib::RefPtr<Gdk::FrameClock>&) {
+    add_tick_callback([this](const Glib::RefPtr<Gdk::FrameClock>&) {
         if (overlay_.hasBox() || shownPhase_ != ProgressOverlay::Phase::Hidden) queue_draw();
         return true;
     });
 }
 
-OverlayWidget::~OverlayWidget() {
-    overlay_.setChangeHandler({});
-    if (tick_) remove_tick_callback(tick_);
-}
+// The tick callback goes with the widget.
+OverlayWidget::~OverlayWidget() { overlay_.setChangeHandler({}); }
 
 void OverlayWidget::changed() {
     if (overlay_.phase() != shownPhase_) {

@@ -24,7 +24,6 @@ private:
     ProgressOverlay& overlay_;
     ProgressOverlay::Phase shownPhase_ = ProgressOverlay::Phase::Hidden;
     double phaseStart_ = 0;
-    guint tick_ = 0;
 };
 
 }  // namespace mugzap

@@ -23,7 +23,7 @@ SceneWidget::SceneWidget(Animator& animator) : animator_(animator) {
     set_vexpand(true);
     setUpInput();
     // Animations and model changes show on the next frame.
-    tick_ = add_tick_callback([this](const Glib::RefPtr<Gdk::FrameClock>&) {
+    add_tick_callback([this](const Glib::RefPtr<Gdk::FrameClock>&) {
         const auto& root = dispatcher_.root();
         if ((root && animator_.isAnimating(*root, MainQueue::now())) || ++idleTicks_ >= kIdleRedrawTicks) {
             idleTicks_ = 0;
@@ -33,9 +33,8 @@ SceneWidget::SceneWidget(Animator& animator) : animator_(animator) {
     });
 }
 
-SceneWidget::~SceneWidget() {
-    if (tick_) remove_tick_callback(tick_);
-}
+// The tick callback goes with the widget.
+SceneWidget::~SceneWidget() = default;
 
 void SceneWidget::setRoot(std::shared_ptr<View> root) {
     dispatcher_.setRoot(std::move(root));
@@ -96,9 +95,12 @@ void SceneWidget::draw(const Cairo::RefPtr<Cairo::Context>& cr, int width, int h
 void SceneWidget::setUpInput() {
     // Taps: single and double clicks or touches.
     auto click = Gtk::GestureClick::create();
+    click->signal_pressed().connect([this](int, double x, double y) { dispatcher_.pressBegan(toRoot(x, y)); });
     click->signal_released().connect([this](int presses, double x, double y) {
+        dispatcher_.pressEnded(toRoot(x, y));
         if (!panning_) dispatcher_.tap(toRoot(x, y), presses);
     });
+    click->signal_stopped().connect([this] { dispatcher_.pressEnded({}); });
     add_controller(click);
 
     // Pans: a drag past the threshold.

@@ -24,6 +24,8 @@ public:
     const std::shared_ptr<View>& root() const { return dispatcher_.root(); }
     // Letterbox colour around the root when the widget's shape differs.
     void setLetterboxColor(const Color& color) { letterbox_ = color; }
+    // A tap at a point of the root's space, as if the user had made it.
+    bool tap(Point point) { return dispatcher_.tap(point, 1); }
     // How many frames have been drawn.
     long framesDrawn() const { return frames_; }
 
@@ -39,7 +41,6 @@ private:
     Animator& animator_;
     GestureDispatcher dispatcher_;
     Color letterbox_{0.15f, 0.15f, 0.15f, 1};
-    guint tick_ = 0;
     long frames_ = 0;
     int idleTicks_ = 0;
     // Pan: begun only once the pointer moved past the drag threshold.

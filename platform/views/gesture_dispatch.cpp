@@ -87,6 +87,13 @@ bool GestureDispatcher::tap(Point location, int numberOfTaps) {
     return false;
 }
 
+bool GestureDispatcher::pressBegan(Point location) {
+    return begin<PressGestureRecognizer>(root_.get(), location, press_);
+}
+void GestureDispatcher::pressEnded(Point location) {
+    step<PressGestureRecognizer>(press_, location, GestureRecognizer::State::Ended, [](PressGestureRecognizer&) {});
+}
+
 bool GestureDispatcher::panBegan(Point location) { return begin<PanGestureRecognizer>(root_.get(), location, pan_); }
 void GestureDispatcher::panChanged(Point location, Point translation) {
     step<PanGestureRecognizer>(pan_, location, GestureRecognizer::State::Changed,
@@ -120,7 +127,7 @@ void GestureDispatcher::rotationEnded(Point center, float rotation) {
 }
 
 void GestureDispatcher::cancelAll() {
-    for (auto* slot : {&pan_, &pinch_, &rotation_}) {
+    for (auto* slot : {&press_, &pan_, &pinch_, &rotation_}) {
         if (auto r = slot->lock()) r->setState(GestureRecognizer::State::Cancelled);
         slot->reset();
     }

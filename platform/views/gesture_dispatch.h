@@ -23,6 +23,10 @@ public:
     // A tap of the given count; false when no recogniser took it.
     bool tap(Point location, int numberOfTaps = 1);
 
+    // Press: down on a view, up anywhere (the press recogniser of the view under the start).
+    bool pressBegan(Point location);
+    void pressEnded(Point location);
+
     // Pan: translation since the start, in the root's space.
     bool panBegan(Point location);
     void panChanged(Point location, Point translation);
@@ -43,7 +47,7 @@ public:
 
 private:
     std::shared_ptr<View> root_;
-    std::weak_ptr<GestureRecognizer> pan_, pinch_, rotation_;
+    std::weak_ptr<GestureRecognizer> press_, pan_, pinch_, rotation_;
 };
 
 }  // namespace mugzap

@@ -52,6 +52,13 @@ private:
     int taps_ = 1;
 };
 
+// A finger (or button) held down on the view: Began when it touches, Ended when it
+// lifts, whatever moved in between; controls use it to show their pressed state.
+class PressGestureRecognizer : public GestureRecognizer {
+public:
+    using GestureRecognizer::GestureRecognizer;
+};
+
 // Continuous gestures: the host sets the measured value and then the state.
 
 // One finger (or the mouse) dragging; the translation is in the window's space.

@@ -5,6 +5,7 @@
 #include "platform/main_queue.h"
 #include "platform/timers.h"
 #include "platform/views/animator.h"
+#include "platform/views/gesture_dispatch.h"
 #include "tests/support/test_images.h"
 
 namespace mugzap {
@@ -69,6 +70,24 @@ TEST_F(GlowingButtonTest, PressingShowsTheHighlightedImageAndStopsTheGlowUntilRe
     button->setHighlighted(false);
     EXPECT_TRUE(button->timer());
     EXPECT_EQ(button->contents().sharedBitmap(), still.sharedBitmap());
+}
+
+TEST_F(GlowingButtonTest, AFingerOnTheButtonPressesItAndATapSendsTheAction) {
+    auto button = make(true, true);
+    int taps = 0;
+    button->setAction([&] { ++taps; });
+    button->startAnimating();
+    auto root = View::make(Rect(0, 0, 100, 100));
+    root->addSubview(button);
+    GestureDispatcher touches;
+    touches.setRoot(root);
+    ASSERT_TRUE(touches.pressBegan({10, 10}));
+    EXPECT_EQ(button->contents().sharedBitmap(), pressed.sharedBitmap());
+    touches.pressEnded({10, 10});
+    touches.tap({10, 10});
+    EXPECT_EQ(button->contents().sharedBitmap(), still.sharedBitmap());
+    EXPECT_TRUE(button->timer());
+    EXPECT_EQ(taps, 1);
 }
 
 TEST_F(GlowingButtonTest, TheTimerRepeatsEveryTwoSeconds) {

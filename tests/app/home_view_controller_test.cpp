@@ -21,19 +21,25 @@ protected:
         home = HomeViewController::init(homeServices());
         home->viewDidLoad();
         navigator.setRootScreen(home->screen());
+        home->setEditorPresentedHandler([this](const auto& editor) { presented.push_back(editor); });
     }
     void TearDown() override {
         // Editors still detecting hand their result to the main queue: let them finish.
-        if (auto editor = home->editor()) queue.runUntil([&] { return !editor->isLoading(); }, 30);
+        for (const auto& editor : presented) queue.runUntil([&] { return !editor->isLoading(); }, 30);
         queue.runFor(0.01);
     }
 
+    // The next editor the home screen presents.
     std::shared_ptr<ZiraDorevViewController> waitForEditor() {
-        queue.runUntil([&] { return home->editor() != nullptr; }, 30);
-        return home->editor();
+        const std::size_t before = waited;
+        queue.runUntil([&] { return presented.size() > before; }, 30);
+        waited = presented.size();
+        return presented.size() > before ? presented.back() : nullptr;
     }
 
     std::shared_ptr<HomeViewController> home;
+    std::vector<std::shared_ptr<ZiraDorevViewController>> presented;
+    std::size_t waited = 0;
 };
 
 TEST_F(HomeTest, EveryLoadIsCountedAndSaved) {

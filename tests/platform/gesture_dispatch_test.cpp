@@ -86,6 +86,18 @@ TEST(GestureDispatch, AContinuousGestureStaysWithItsRecogniserAndEnds) {
     EXPECT_FALSE(d.rotationBegan({100, 100}));
 }
 
+TEST(GestureDispatch, APressEndsWhereverTheFingerLifts) {
+    Scene s;
+    s.add<PressGestureRecognizer>(*s.front, "press");
+    GestureDispatcher d;
+    d.setRoot(s.root);
+    EXPECT_FALSE(d.pressBegan({10, 10}));
+    d.pressEnded({10, 10});
+    EXPECT_TRUE(d.pressBegan({60, 60}));
+    d.pressEnded({250, 250});
+    EXPECT_EQ(s.log, (std::vector<std::string>{"press:1", "press:3"}));
+}
+
 TEST(GestureDispatch, ATranslationIsMeasuredInTheAskingViewsSpace) {
     Scene s;
     s.front->setTransform(AffineTransform::makeScale(2, 2));
