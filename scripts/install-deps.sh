@@ -14,6 +14,8 @@ packages=(
   libdlib-dev libdlib-data libbz2-dev libsqlite3-dev
   # runtime: main queue, URL handlers; JSON
   libglib2.0-dev nlohmann-json3-dev
+  # HTTP: libcurl, and cpp-httplib for the stand-in servers of the tests
+  libcurl4-openssl-dev libcpp-httplib-dev zlib1g-dev
 )
 
 missing=()
