@@ -16,6 +16,8 @@ namespace {
 constexpr std::int64_t kSharedCacheCapacity = 20 * 1024 * 1024;
 constexpr const char* kSchema =
     "PRAGMA journal_mode=WAL;"
+    // A cache may lose its last answers in a power cut; it must not make every load wait for the disk.
+    "PRAGMA synchronous=NORMAL;"
     "CREATE TABLE IF NOT EXISTS responses("
     " url TEXT PRIMARY KEY NOT NULL, response TEXT NOT NULL, body BLOB NOT NULL,"
     " stored_at REAL NOT NULL, used_at REAL NOT NULL, size INTEGER NOT NULL);"
@@ -62,7 +64,11 @@ bool mayStore(const URLRequest& request, const HTTPURLResponse& response) {
     if (directive(request.valueForHTTPHeaderField("Cache-Control"), "no-store")) return false;
     // Answers that differ by request headers other than the encoding are not told apart here.
     const std::string vary = response.valueForHTTPHeaderField("Vary");
-    return vary.empty() || ::strcasecmp(vary.c_str(), "Accept-Encoding") == 0;
+    if (!vary.empty() && ::strcasecmp(vary.c_str(), "Accept-Encoding") != 0) return false;
+    // An answer that says neither how long it stays fresh nor how to ask whether it
+    // changed could never be served again: keeping it would only cost a write per load.
+    return directive(control, "max-age") || !response.valueForHTTPHeaderField("Expires").empty() ||
+           !validators(response).empty();
 }
 
 bool isFresh(const CachedURLResponse& cached, double now) {
@@ -107,6 +113,7 @@ bool URLCache::open() {
         return false;
     }
     db_ = std::move(db).value();
+    usage_ = totalSize();
     return true;
 }
 
@@ -127,7 +134,7 @@ std::optional<CachedURLResponse> URLCache::cachedResponseForRequest(const URLReq
             if (it->is_string()) cached.response.allHeaderFields[it.key()] = it->get<std::string>();
     cached.data = s.bytes(1);
     cached.storedAt = s.real(2);
-    if (auto touch = db_->prepare("UPDATE responses SET used_at = ? WHERE url = ?"))
+    if (auto touch = db_->prepare("UPDATE responses SET used_at = ? WHERE url = ?"))  // for the LRU order
         touch.value().bind(1, secondsNow()).bind(2, request.url).step();
     return cached;
 }
@@ -138,11 +145,15 @@ void URLCache::storeCachedResponse(const CachedURLResponse& cached, const URLReq
     const auto size = static_cast<std::int64_t>(cached.data.size());
     if (!cache_rules::mayStore(request, cached.response) || size > capacity_ / 4) {
         if (auto remove = db_->prepare("DELETE FROM responses WHERE url = ?")) remove.value().bind(1, request.url).step();
+        usage_ = totalSize();
         return;
     }
     nlohmann::json head = {{"url", cached.response.url}, {"status", cached.response.statusCode}};
     for (const auto& [name, value] : cached.response.allHeaderFields) head["headers"][name] = value;
     db_->execute("BEGIN");
+    if (auto replaced = db_->prepare("SELECT size FROM responses WHERE url = ?");
+        replaced && replaced.value().bind(1, request.url).step() == SQLITE_ROW)
+        usage_ -= replaced.value().integer(0);
     if (auto insert = db_->prepare("INSERT OR REPLACE INTO responses VALUES (?, ?, ?, ?, ?, ?)"))
         insert.value()
             .bind(1, request.url)
@@ -152,11 +163,15 @@ void URLCache::storeCachedResponse(const CachedURLResponse& cached, const URLReq
             .bind(5, secondsNow())
             .bind(6, size)
             .step();
-    // Least recently used answers go until the rest fits.
-    db_->execute(
-        "DELETE FROM responses WHERE url IN (SELECT url FROM (SELECT url, SUM(size) OVER (ORDER BY used_at DESC, "
-        "rowid DESC) AS running FROM responses) WHERE running > " +
-        std::to_string(capacity_) + ")");
+    usage_ += size;
+    if (usage_ > capacity_) {
+        // Least recently used answers go until the rest fits.
+        db_->execute(
+            "DELETE FROM responses WHERE url IN (SELECT url FROM (SELECT url, SUM(size) OVER (ORDER BY used_at DESC, "
+            "rowid DESC) AS running FROM responses) WHERE running > " +
+            std::to_string(capacity_) + ")");
+        usage_ = totalSize();
+    }
     db_->execute("COMMIT");
 }
 
@@ -164,16 +179,21 @@ void URLCache::removeCachedResponseForRequest(const URLRequest& request) {
     std::lock_guard lock(mutex_);
     if (!open()) return;
     if (auto remove = db_->prepare("DELETE FROM responses WHERE url = ?")) remove.value().bind(1, request.url).step();
+    usage_ = totalSize();
 }
 
 void URLCache::removeAllCachedResponses() {
     std::lock_guard lock(mutex_);
     if (open()) db_->execute("DELETE FROM responses");
+    usage_ = 0;
 }
 
 std::int64_t URLCache::currentDiskUsage() {
     std::lock_guard lock(mutex_);
-    if (!open()) return 0;
+    return open() ? usage_ : 0;
+}
+
+std::int64_t URLCache::totalSize() {
     auto sum = db_->prepare("SELECT COALESCE(SUM(size), 0) FROM responses");
     if (!sum || sum.value().step() != SQLITE_ROW) return 0;
     return sum.value().integer(0);

@@ -42,17 +42,20 @@ public:
 
 private:
     bool open();
+    std::int64_t totalSize();
 
     std::filesystem::path file_;
     std::int64_t capacity_;
     std::mutex mutex_;
     std::unique_ptr<SqliteDatabase> db_;
     bool openFailed_ = false;
+    std::int64_t usage_ = 0;  // bytes of bodies kept, known once open
 };
 
 // The caching rules, apart from the storage.
 namespace cache_rules {
-// A GET answered 200 whose headers do not forbid keeping it.
+// A GET answered 200 whose headers do not forbid keeping it, and say how long it
+// stays fresh or how to revalidate it.
 bool mayStore(const URLRequest& request, const HTTPURLResponse& response);
 // Still fresh at now (seconds since 1970) by max-age or Expires.
 bool isFresh(const CachedURLResponse& cached, double now);

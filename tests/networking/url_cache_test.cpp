@@ -74,6 +74,8 @@ TEST(URLCacheRules, WhatMayBeKeptAndForHowLong) {
     get.url = "http://127.0.0.1/x";
     HTTPURLResponse ok;
     ok.statusCode = 200;
+    EXPECT_FALSE(cache_rules::mayStore(get, ok));  // nothing would ever let it be served
+    ok.allHeaderFields["ETag"] = "\"1\"";
     EXPECT_TRUE(cache_rules::mayStore(get, ok));
     URLRequest post = get;
     post.httpMethod = "POST";
@@ -106,6 +108,7 @@ TEST(URLCacheStore, StaysWithinItsCapacityDroppingTheLeastRecentlyUsed) {
     URLCache cache(folder.path() / "cache.sqlite", 10000);
     HTTPURLResponse ok;
     ok.statusCode = 200;
+    ok.allHeaderFields["Cache-Control"] = "max-age=60";
     auto request = [](int i) {
         URLRequest r;
         r.url = "http://127.0.0.1/" + std::to_string(i);

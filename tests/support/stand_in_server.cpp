@@ -15,7 +15,13 @@ StandInServer::StandInServer(const std::function<void(httplib::Server&)>& routes
     routes(server_);
     // Stopping waits for idle kept-alive connections; keep that wait short.
     server_.set_keep_alive_timeout(1);
-    server_.set_logger([this](const httplib::Request&, const httplib::Response&) { ++requests_; });
+    // Answers go out at once, not held back for the client's acknowledgement.
+    server_.set_tcp_nodelay(true);
+    // Counted before the answer goes out, so a client that has its answer sees the count.
+    server_.set_pre_routing_handler([this](const httplib::Request&, httplib::Response&) {
+        ++requests_;
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
     port_ = server_.bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("stand-in server could not bind");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
