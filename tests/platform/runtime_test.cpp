@@ -134,3 +134,37 @@ TEST(BackgroundTasks, HandlesAreDistinctAndEndingIsIdempotent) {
 
 }  // namespace
 }  // namespace mugzap
+
+#include "platform/dispatch_primitives.h"
+
+namespace mugzap {
+namespace {
+
+TEST(DispatchPrimitives, GroupsWaitForTheirWorkOnTheGlobalQueue) {
+    DispatchGroup group;
+    std::atomic<int> done{0};
+    for (int i = 0; i < 8; ++i) {
+        group.enter();
+        dispatchGlobalAsync(i % 2 ? DispatchQueuePriority::Low : DispatchQueuePriority::High, [&] {
+            ++done;
+            group.leave();
+        });
+    }
+    ASSERT_TRUE(group.wait(10));
+    EXPECT_EQ(done, 8);
+    bool notified = false;
+    group.notify([](std::function<void()> work) { MainQueue::shared().async(std::move(work)); }, [&] { notified = true; });
+    EXPECT_TRUE(MainQueue::shared().runUntil([&] { return notified; }, 5));
+}
+
+TEST(DispatchPrimitives, SemaphoresCountAndTimeOut) {
+    DispatchSemaphore semaphore(1);
+    EXPECT_TRUE(semaphore.wait(0));
+    EXPECT_FALSE(semaphore.wait(0.02));
+    std::thread signaller([&] { semaphore.signal(); });
+    EXPECT_TRUE(semaphore.wait(5));
+    signaller.join();
+}
+
+}  // namespace
+}  // namespace mugzap
