@@ -83,6 +83,11 @@ protected:
     // this error as its first step on the work queue.
     void endAtOnceWithError(Error error);
 
+    // Feeds bytes to the HMAC while work runs on this thread: the HMAC on a
+    // helper thread when there is enough to make that worth it. Returns the
+    // first failure. The bytes must stay put until it returns.
+    std::optional<Error> updateHMACAlongside(ByteView bytes, const std::function<std::optional<Error>()>& work);
+
     void setHMACLength(std::size_t length) { HMACLength_ = length; }
     void setOptions(std::uint8_t options) { options_ = options; }
 
@@ -93,6 +98,7 @@ private:
     void callHandler(ByteView chunk);
 
     std::shared_ptr<DispatchQueue> queue_;
+    std::unique_ptr<DispatchQueue> HMACQueue_;  // made on first use
     Bytes outData_;
     std::atomic<std::size_t> HMACLength_ = 0;
     std::atomic<bool> finished_ = false;

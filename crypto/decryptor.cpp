@@ -82,9 +82,8 @@ void CWDecryptor::consumeHeaderFromData() {
 }
 
 bool CWDecryptor::decryptData(ByteView ciphertext) {
-    std::optional<Error> failure;
-    if (HMAC_) failure = HMAC_->update(ciphertext);
-    if (!failure) failure = engine_->addData(ciphertext);
+    // HMAC and cipher read the same ciphertext and do not depend on each other.
+    auto failure = updateHMACAlongside(ciphertext, [&] { return engine_->addData(ciphertext); });
     if (failure) cleanupAndNotifyWithError(cryptorError(*failure));
     return !failure;
 }

@@ -1,5 +1,7 @@
 #include "crypto/encryptor.h"
 
+#include <algorithm>
+
 #include "crypto/container_format.h"
 #include "crypto/cryptor_error.h"
 #include "crypto/key_derivation.h"
@@ -85,9 +87,19 @@ std::optional<Error> CWEncryptor::writeHeaderIfNeeded() {
 }
 
 void CWEncryptor::processData(Bytes& data) {
+    // The HMAC of each slice of ciphertext runs beside the encryption of the
+    // next slice; the buffer is made large enough first so that it stays put.
+    constexpr std::size_t kSlice = 128 * 1024;
     std::optional<Error> failure = writeHeaderIfNeeded();
-    if (!failure) failure = engine_->addData(data);
-    if (!failure && HMAC_) failure = HMAC_->update(engine_->buffer());
+    engine_->reserve(data.size());
+    std::size_t hashed = engine_->buffer().size();
+    for (std::size_t at = 0; !failure && at < data.size(); at += kSlice) {
+        ByteView slice = ByteView(data).subspan(at, std::min(kSlice, data.size() - at));
+        std::size_t produced = engine_->buffer().size();
+        failure = updateHMACAlongside(engine_->buffer().subspan(hashed), [&] { return engine_->addData(slice); });
+        hashed = produced;
+    }
+    if (!failure && HMAC_) failure = HMAC_->update(engine_->buffer().subspan(hashed));
     if (failure) return cleanupAndNotifyWithError(cryptorError(*failure));
     emit(engine_->buffer());
     engine_->clearBuffer();

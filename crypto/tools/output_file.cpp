@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
 
 namespace mugzap::cwcrypt {
@@ -27,9 +28,12 @@ std::string randomSuffix() {
     return suffix;
 }
 
+// Writes of this size keep the kernel's copy into the page cache in the CPU cache.
+constexpr std::size_t kWriteSlice = 64 * 1024;
+
 std::optional<Error> writeAll(int fd, ByteView bytes, const std::string& name) {
     while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        ssize_t n = ::write(fd, bytes.data(), std::min<std::size_t>(bytes.size(), kWriteSlice));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return ioError("cannot write " + name, errno);
         bytes = bytes.subspan(static_cast<std::size_t>(n));
