@@ -10,7 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
+#include <array>
 
 namespace mugzap {
 
@@ -18,6 +18,9 @@ inline constexpr std::uint8_t kCWContainerVersion = 2;
 inline constexpr std::uint8_t kCWOptionPasswordBased = 0x01;
 inline constexpr std::size_t kCWPreambleLength = 2;  // version and options
 
-inline constexpr std::string_view kCWOpenSSLMagic = "Salted__";
+// The bytes themselves, not a view of a string literal: a literal may sit at
+// another address in every translation unit, and a view's begin and end
+// could then come from two different copies.
+inline constexpr std::array<std::uint8_t, 8> kCWOpenSSLMagic = {'S', 'a', 'l', 't', 'e', 'd', '_', '_'};
 
 }  // namespace mugzap
