@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -77,6 +78,8 @@ int fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A reader that goes away is a write error like any other: exit status 1, not a signal.
+    std::signal(SIGPIPE, SIG_IGN);
     auto parsed = parseCommandLine(std::span<char*>(argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)));
     if (!parsed) {
         std::fprintf(stderr, "cwcrypt: %s\n%s", parsed.error().description.c_str(), kUsage);
