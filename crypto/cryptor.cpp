@@ -45,6 +45,9 @@ Result<Bytes> CWCryptor::synchronousResultForCryptor(const std::shared_ptr<CWCry
     cryptor->addData(data);
     cryptor->finish();
     collected->ended.acquire();
+    // Let the work queue let go of the cryptor too, so that its threads end
+    // here, joined, rather than on their own after this call has returned.
+    cryptor->queue()->sync([] {});
     if (auto error = cryptor->error()) {
         // Output of a failed operation is not to be trusted, nor kept around.
         wipe(collected->bytes.data(), collected->bytes.size());
