@@ -64,7 +64,8 @@ bool AppDelegate::didFinishLaunching() {
         if (auto error = services_.defaults->synchronize())
             consoleLog("%s [Line %d] Could not save the launch count: %s", __func__, __LINE__, error->description.c_str());
     }
-    // The maker SDK, the social-network client and the rating prompt start here once they exist.
+    // The maker SDK and the social-network client start here once they exist.
+    if (services_.ratingPromptAppLaunched) services_.ratingPromptAppLaunched();
     if (services_.analytics) {
         crashAnalytics = services_.analytics;
         std::set_terminate(reportUncaughtException);

@@ -54,6 +54,8 @@ struct AppServices {
     PushTokenRegistrar* push = nullptr;  // none until the maker SDK exists
     std::function<std::shared_ptr<HomeViewController>()> makeHomeScreen;
     std::function<void(const std::string& itunesId)> switchToAppStoreWithItunesID;
+    // Tells the rating prompt that the application launched (it may ask for a rating).
+    std::function<void()> ratingPromptAppLaunched;
     // The social-network client's handling of a login callback URL.
     std::function<void(const std::string& url)> handleFacebookCallbackURL;
 };

@@ -12,7 +12,7 @@
 namespace mugzap {
 
 class Animator;
-class Timer;
+class ScheduledTimer;
 class TimerSource;
 
 class GlowingButton : public View {
@@ -30,7 +30,7 @@ public:
     void setGlowImage(Image image);
     const Image& highlightedImage() const { return highlightedImage_; }
     void setHighlightedImage(Image image) { highlightedImage_ = std::move(image); }
-    const std::shared_ptr<Timer>& timer() const { return timer_; }
+    const std::shared_ptr<ScheduledTimer>& timer() const { return timer_; }
 
     // Touch-up-inside: a tap on the button.
     void setAction(std::function<void()> action) { action_ = std::move(action); }
@@ -52,7 +52,7 @@ private:
     Animator& animator_;
     Image image_, glowImage_, highlightedImage_;
     std::shared_ptr<ImageView> face_, glow_;
-    std::shared_ptr<Timer> timer_;
+    std::shared_ptr<ScheduledTimer> timer_;
     std::function<void()> action_;
     unsigned animationRun_ = 0;  // a glow's second half belongs to the run that started it
 };

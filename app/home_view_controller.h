@@ -20,7 +20,7 @@ namespace mugzap {
 
 class GlowingButton;
 class ProgressOverlay;
-class Timer;
+class ScheduledTimer;
 class TimerSource;
 class ZiraDorevViewController;
 
@@ -90,7 +90,7 @@ public:
     // State, for hosts and tests.
     const std::shared_ptr<View>& view() const { return view_; }
     ImagePickerSourceType sType() const { return sType_; }
-    const std::shared_ptr<Timer>& timer() const { return timer_; }
+    const std::shared_ptr<ScheduledTimer>& timer() const { return timer_; }
     const std::shared_ptr<View>& middleImageView() const { return middleImageView_; }
     const std::shared_ptr<GlowingButton>& leftBarButton() const { return leftBarButton_; }
     const std::vector<std::string>& fbPerms() const { return fbPerms_; }
@@ -114,7 +114,7 @@ private:
     std::shared_ptr<GlowingButton> leftBarButton_;
     std::vector<std::shared_ptr<View>> leftItems_, rightItems_;
     std::vector<std::string> fbPerms_;
-    std::shared_ptr<Timer> timer_;
+    std::shared_ptr<ScheduledTimer> timer_;
     ImagePickerSourceType sType_ = ImagePickerSourceType::PhotoLibrary;
     unsigned shakeRun_ = 0;
     std::weak_ptr<ZiraDorevViewController> editor_;

@@ -17,6 +17,8 @@
 #include "analytics/usage_analytics.h"
 #include "app/app_delegate.h"
 #include "app/home_view_controller.h"
+#include "app/link_share_helper.h"
+#include "app/rating_prompt.h"
 #include "editor/zira_dorev_view_controller.h"
 #include "platform/audio_gstreamer.h"
 #include "platform/console.h"
@@ -31,12 +33,15 @@
 #include "platform/url_opening.h"
 #include "platform/user_defaults.h"
 #include "platform/views/animator.h"
+#include "sdk/core/vlq_networking.h"
 #include "ui/progress_overlay.h"
 
 namespace mugzap {
 namespace {
 
 constexpr const char* kApplicationId = "io.github.mugzap.Mugzap";
+constexpr const char* kBundleVersion = "0.1";
+constexpr int kMugzapItunesId = 651409410;
 
 // The bars' look: the orange top bar and its tinted buttons.
 constexpr const char* kStyleSheet = R"css(
@@ -101,7 +106,7 @@ protected:
 private:
     void launch() {
         MainQueue& queue = MainQueue::shared();
-        timers_ = std::make_unique<MainQueueTimerSource>(queue);
+        timers_ = std::make_unique<MainQueueTimerSource>();
         animator_ = std::make_unique<Animator>(queue);
         window_ = std::make_unique<MainWindow>(*animator_, ProgressOverlay::sharedView());
         add_window(*window_);
@@ -138,7 +143,12 @@ private:
             }
             return detector.value()->facesInImage(image, 2);
         };
-        auto toStorePage = [this](const std::string& id) { urls_.openURL("https://apps.apple.com/app/id" + id); };
+        storeHandOff_ = std::make_unique<linkShareHelper>(urls_, VLQNetworking::sharedInstance());
+        auto toStorePage = [this](const std::string& id) { storeHandOff_->switchToAppStoreWithItunesID(id); };
+        RatingPromptConfiguration rating;
+        rating.bundleVersion = kBundleVersion;
+        rating.appStoreId = kMugzapItunesId;
+        RatingPrompt::setSharedInstance(RatingPrompt::make(standardUserDefaults(), *alerts_, urls_, rating));
         editor.switchToAppStoreWithItunesID = toStorePage;
         home.switchToAppStoreWithItunesID = toStorePage;
         home.followOnTwitter = [this](const std::string& user) { urls_.openURL("https://twitter.com/" + user); };
@@ -152,6 +162,7 @@ private:
         app.navigator = window_.get();
         app.makeHomeScreen = [home] { return HomeViewController::init(home); };
         app.switchToAppStoreWithItunesID = toStorePage;
+        app.ratingPromptAppLaunched = [] { RatingPrompt::appLaunched(true); };
         delegate_ = std::make_shared<AppDelegate>(std::move(app));
         delegate_->didFinishLaunching();
 
@@ -270,6 +281,7 @@ private:
     std::unique_ptr<AdwAlertPresenter> alerts_;
     std::unique_ptr<FileChooserPicker> picker_;
     std::unique_ptr<GStreamerAudioServices> audio_;
+    std::unique_ptr<linkShareHelper> storeHandOff_;
     DesktopUrlOpener urls_;
     std::shared_ptr<AppDelegate> delegate_;
     bool minimised_ = false;

@@ -31,6 +31,8 @@ public:
     virtual ~AlertPresenter() = default;
     // Shows the alert; the delegate, if still there, hears of its dismissal on the main thread.
     virtual void show(const Alert& alert, std::weak_ptr<AlertViewDelegate> delegate) = 0;
+    // Takes the alerts with this tag off the screen without pressing a button: the delegate hears nothing.
+    virtual void dismissAlertsWithTag(int tag) { (void)tag; }
 };
 
 // The alert presenter of hosts without a screen: it keeps the alerts shown
@@ -38,6 +40,7 @@ public:
 class HeadlessAlertPresenter : public AlertPresenter {
 public:
     void show(const Alert& alert, std::weak_ptr<AlertViewDelegate> delegate) override;
+    void dismissAlertsWithTag(int tag) override;
 
     // The alerts still up, oldest first.
     std::vector<Alert> visibleAlerts() const;

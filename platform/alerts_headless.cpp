@@ -13,6 +13,10 @@ void HeadlessAlertPresenter::show(const Alert& alert, std::weak_ptr<AlertViewDel
     shown_.push_back({alert, std::move(delegate)});
 }
 
+void HeadlessAlertPresenter::dismissAlertsWithTag(int tag) {
+    std::erase_if(shown_, [tag](const Shown& s) { return s.alert.tag == tag; });
+}
+
 std::vector<Alert> HeadlessAlertPresenter::visibleAlerts() const {
     std::vector<Alert> alerts;
     for (const Shown& s : shown_) alerts.push_back(s.alert);

@@ -3,59 +3,46 @@
 #include <algorithm>
 #include <limits>
 
-#include "platform/main_queue.h"
+#include "platform/timer.h"
 
 namespace mugzap {
 
 namespace {
 
-// A timer whose scheduled callbacks check that it is still the same run before working.
-class QueueTimer : public Timer, public std::enable_shared_from_this<QueueTimer> {
+// A timer of the main queue behind the interface; firing by hand calls the work as the timer would.
+class QueueTimer : public ScheduledTimer {
 public:
-    QueueTimer(MainQueue& queue, double interval, bool repeats, std::function<void()> work)
-        : queue_(queue), interval_(interval), repeats_(repeats), work_(std::move(work)) {}
-
-    void schedule() {
-        std::weak_ptr<QueueTimer> weak = shared_from_this();
-        const unsigned run = run_;
-        queue_.after(interval_, [weak, run] {
-            auto self = weak.lock();
-            if (!self || !self->valid_ || self->run_ != run) return;
-            self->fire();
+    QueueTimer(double interval, bool repeats, std::function<void()> work)
+        : repeats_(repeats), work_(std::make_shared<std::function<void()>>(std::move(work))) {
+        // The work may drop this timer, and with it the block that runs: hold the work while it runs.
+        timer_ = Timer::scheduledTimer(interval, repeats, [work = work_](Timer&) {
+            auto keep = work;
+            (*keep)();
         });
     }
-    void invalidate() override {
-        valid_ = false;
-        ++run_;
-    }
-    bool isValid() const override { return valid_; }
+    void invalidate() override { timer_->invalidate(); }
+    bool isValid() const override { return timer_->isValid(); }
     void fire() override {
-        if (!valid_) return;
-        auto keep = shared_from_this();
-        ++run_;  // what was pending is replaced by the next period
-        if (repeats_) schedule();
-        else valid_ = false;
-        work_();
+        if (!isValid()) return;
+        if (!repeats_) timer_->invalidate();
+        auto work = work_;  // the work may drop this timer
+        (*work)();
     }
 
 private:
-    MainQueue& queue_;
-    double interval_;
     bool repeats_;
-    std::function<void()> work_;
-    bool valid_ = true;
-    unsigned run_ = 0;
+    std::shared_ptr<std::function<void()>> work_;
+    std::unique_ptr<Timer> timer_;
 };
 
 }  // namespace
 
-std::shared_ptr<Timer> MainQueueTimerSource::scheduledTimer(double interval, bool repeats, std::function<void()> work) {
-    auto timer = std::make_shared<QueueTimer>(queue_, interval, repeats, std::move(work));
-    timer->schedule();
-    return timer;
+std::shared_ptr<ScheduledTimer> MainQueueTimerSource::scheduledTimer(double interval, bool repeats,
+                                                                     std::function<void()> work) {
+    return std::make_shared<QueueTimer>(interval, repeats, std::move(work));
 }
 
-struct ManualTimerSource::ManualTimer : Timer {
+struct ManualTimerSource::ManualTimer : ScheduledTimer {
     double interval = 0, due = 0;
     bool repeats = false, valid = true;
     std::function<void()> work;
@@ -71,7 +58,7 @@ struct ManualTimerSource::ManualTimer : Timer {
     }
 };
 
-std::shared_ptr<Timer> ManualTimerSource::scheduledTimer(double interval, bool repeats, std::function<void()> work) {
+std::shared_ptr<ScheduledTimer> ManualTimerSource::scheduledTimer(double interval, bool repeats, std::function<void()> work) {
     auto timer = std::make_shared<ManualTimer>();
     timer->interval = interval;
     timer->due = now_ + interval;

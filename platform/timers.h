@@ -1,6 +1,7 @@
 #pragma once
-// Timers on the main queue: one-shot or repeating, stopped by invalidate.
-// Screens take a TimerSource so that tests can drive time by hand.
+// Timers that screens are handed: one-shot or repeating, stopped by
+// invalidate. Screens take a TimerSource so that tests can drive time by hand;
+// the application's source makes timers of the main queue (platform/timer.h).
 
 #include <functional>
 #include <memory>
@@ -8,11 +9,9 @@
 
 namespace mugzap {
 
-class MainQueue;
-
-class Timer {
+class ScheduledTimer {
 public:
-    virtual ~Timer() = default;
+    virtual ~ScheduledTimer() = default;
     // Stops the timer for good; its work is never called again.
     virtual void invalidate() = 0;
     virtual bool isValid() const = 0;
@@ -24,23 +23,19 @@ class TimerSource {
 public:
     virtual ~TimerSource() = default;
     // A timer that calls work every interval seconds (or once) on the main thread.
-    virtual std::shared_ptr<Timer> scheduledTimer(double interval, bool repeats, std::function<void()> work) = 0;
+    virtual std::shared_ptr<ScheduledTimer> scheduledTimer(double interval, bool repeats, std::function<void()> work) = 0;
 };
 
 // Timers on the GLib main context.
 class MainQueueTimerSource : public TimerSource {
 public:
-    explicit MainQueueTimerSource(MainQueue& queue) : queue_(queue) {}
-    std::shared_ptr<Timer> scheduledTimer(double interval, bool repeats, std::function<void()> work) override;
-
-private:
-    MainQueue& queue_;
+    std::shared_ptr<ScheduledTimer> scheduledTimer(double interval, bool repeats, std::function<void()> work) override;
 };
 
 // Timers that fire only when a test advances the clock.
 class ManualTimerSource : public TimerSource {
 public:
-    std::shared_ptr<Timer> scheduledTimer(double interval, bool repeats, std::function<void()> work) override;
+    std::shared_ptr<ScheduledTimer> scheduledTimer(double interval, bool repeats, std::function<void()> work) override;
     // Moves the clock on, firing every timer that falls due, in time order.
     void advance(double seconds);
     double now() const { return now_; }

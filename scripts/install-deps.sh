@@ -19,6 +19,8 @@ packages=(
   fonts-dejavu-core desktop-file-utils
   # the tests that start the application: a virtual display and a session bus
   xvfb xauth dbus
+  # HTTP: libcurl, and cpp-httplib for the stand-in servers of the tests
+  libcurl4-openssl-dev libcpp-httplib-dev zlib1g-dev
 )
 
 missing=()

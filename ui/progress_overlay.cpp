@@ -60,7 +60,7 @@ Size roughMeasure(const std::string& text, Size maxSize) {
 ProgressOverlay& ProgressOverlay::sharedView() {
     // Made once, never destroyed, as process-wide services are.
     static ProgressOverlay* overlay = [] {
-        static MainQueueTimerSource timers(MainQueue::shared());
+        static MainQueueTimerSource timers;
         return new ProgressOverlay([](std::function<void()> work) { MainQueue::shared().async(std::move(work)); },
                                    timers);
     }();

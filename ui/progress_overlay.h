@@ -14,7 +14,7 @@
 
 namespace mugzap {
 
-class Timer;
+class ScheduledTimer;
 class TimerSource;
 
 enum class ProgressOverlayMaskType : int { None = 1, Clear = 2, Black = 3, Gradient = 4 };
@@ -125,8 +125,8 @@ private:
     ProgressOverlayMaskType maskType_ = ProgressOverlayMaskType::None;
     Size screen_{320, 480};
     float keyboardHeight_ = 0;
-    std::shared_ptr<Timer> fadeOutTimer_;
-    std::shared_ptr<Timer> phaseTimer_;
+    std::shared_ptr<ScheduledTimer> fadeOutTimer_;
+    std::shared_ptr<ScheduledTimer> phaseTimer_;
 };
 
 }  // namespace mugzap

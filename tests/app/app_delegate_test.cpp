@@ -37,6 +37,7 @@ protected:
         s.makeHomeScreen = [this] { return HomeViewController::init(homeServices()); };
         s.switchToAppStoreWithItunesID = [this](const std::string& id) { storePages.push_back(id); };
         s.handleFacebookCallbackURL = [this](const std::string& url) { callbacks.push_back(url); };
+        s.ratingPromptAppLaunched = [this] { ++ratingLaunches; };
         auto delegate = std::make_shared<AppDelegate>(std::move(s));
         EXPECT_TRUE(delegate->didFinishLaunching());
         return delegate;
@@ -45,6 +46,7 @@ protected:
     AttributionTracker attribution{folder.path() / "attribution.log"};
     FakeRegistrar registrar;
     std::vector<std::string> callbacks;
+    int ratingLaunches = 0;
 };
 
 TEST_F(AppDelegateTest, LaunchCountsStartsTheServicesAndShowsTheHomeScreen) {
@@ -56,6 +58,9 @@ TEST_F(AppDelegateTest, LaunchCountsStartsTheServicesAndShowsTheHomeScreen) {
     ASSERT_EQ(navigator.stack().size(), 1u);
     EXPECT_EQ(navigator.stack()[0].owner, std::shared_ptr<void>(app->homeScreen()));
     EXPECT_EQ(loggedNames().front(), "MZ7Q4K2XW9D3HB6TLP8R");
+    EXPECT_EQ(ratingLaunches, 1);
+    app->applicationWillEnterForeground();
+    EXPECT_EQ(ratingLaunches, 1);
 }
 
 TEST_F(AppDelegateTest, TheSisterAppPromptComesOnceWhenAReturnMakesTheCountFour) {

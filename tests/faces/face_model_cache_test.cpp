@@ -76,5 +76,16 @@ TEST(FaceModelLoading, ReportsAMissingOrDamagedModel) {
     }
 }
 
+TEST(SharedFaceDetector, LoadsOnceAndCachesUnderTheXdgCacheFolder) {
+    test::TemporaryDirectory temp;
+    ::setenv("XDG_CACHE_HOME", temp.path().c_str(), 1);
+    auto first = FaceDetector::shared();
+    ASSERT_TRUE(first.ok()) << first.error().description;
+    auto second = FaceDetector::shared();
+    ASSERT_TRUE(second.ok());
+    EXPECT_EQ(first.value(), second.value());
+    EXPECT_EQ(filesIn(temp.path() / "mugzap").size(), 2u);
+}
+
 }  // namespace
 }  // namespace mugzap

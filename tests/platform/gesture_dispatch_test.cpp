@@ -138,7 +138,7 @@ TEST(ManualTimers, RepeatingTimersFireOncePerPeriodUntilInvalidated) {
 }
 
 TEST(MainQueueTimers, AnInvalidatedTimerNeverCallsItsWork) {
-    MainQueueTimerSource timers(MainQueue::shared());
+    MainQueueTimerSource timers;
     int repeated = 0, stopped = 0;
     auto repeating = timers.scheduledTimer(0.01, true, [&] { ++repeated; });
     auto cancelled = timers.scheduledTimer(0.01, false, [&] { ++stopped; });

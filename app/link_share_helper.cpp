@@ -1,0 +1,66 @@
+#include "app/link_share_helper.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/console.h"
+#include "platform/url_opening.h"
+#include "sdk/core/vlq_networking.h"
+
+namespace mugzap {
+
+StoreLinks defaultStoreLinks() {
+    return {
+        "https://click.velqor-partners.com/fs-bin/click?id=vq7Hf2Kx9mA&offerid=146261.10&type=10&subid=mugzap"
+        "&tmpid=3909&RD_PARM1=https%253A%252F%252Fitunes.apple.com%252Fapp%252Fid",
+        "%253Fmt%253D8%2526uo%253D4%2526partnerId%253D30",
+        "https://itunes.apple.com/us/app/id",
+        "itunes.apple.com",
+    };
+}
+
+std::string urlHost(const std::string& url) {
+    auto start = url.find("://");
+    if (start == std::string::npos) return {};
+    start += 3;
+    const auto end = url.find_first_of("/?#", start);
+    std::string authority = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (const auto at = authority.rfind('@'); at != std::string::npos) authority = authority.substr(at + 1);
+    std::string host = authority;
+    if (!host.empty() && host.front() == '[') host = host.substr(0, host.find(']') + 1);
+    else host = host.substr(0, host.find(':'));
+    std::transform(host.begin(), host.end(), host.begin(), [](unsigned char c) { return std::tolower(c); });
+    return host;
+}
+
+linkShareHelper::linkShareHelper(UrlOpener& urls, VLQNetworking& networking, StoreLinks links)
+    : urls_(urls), networking_(networking), links_(std::move(links)) {}
+
+std::string linkShareHelper::affiliateURL(const std::string& itunesId) const {
+    return links_.affiliatePrefix + itunesId + links_.affiliateSuffix;
+}
+
+std::string linkShareHelper::storePageURL(const std::string& itunesId) const {
+    return links_.storePagePrefix + itunesId + "?mt=8";
+}
+
+void linkShareHelper::switchToAppStoreWithItunesID(const std::string& itunesId) {
+    const std::string storePage = storePageURL(itunesId);
+    const std::string suffix = links_.storeHostSuffix;
+    UrlOpener& urls = urls_;
+    networking_.fetchRequest(
+        VLQNetworkingRequest::requestWithURL(affiliateURL(itunesId)),
+        [&urls, storePage](const VLQBody&, const HTTPURLResponse*, const Error* error) {
+            if (error) consoleLog("LINK SHARE: %s", error->description.c_str());
+            urls.openURL(storePage);
+        },
+        [&urls, storePage, suffix](const HTTPURLResponse* redirect, const URLRequest& proposed) -> std::optional<URLRequest> {
+            if (redirect && urlHost(redirect->url).ends_with(suffix)) {
+                urls.openURL(storePage);
+                return std::nullopt;
+            }
+            return proposed;
+        });
+}
+
+}  // namespace mugzap

@@ -1,0 +1,18 @@
+#include "crypto/cryptor_error.h"
+
+namespace mugzap {
+
+Error cryptorError(CWCryptorErrorCode code) {
+    switch (code) {
+        case kCWCryptorErrorHMACMismatch: return Error{kCWCryptManagerErrorDomain, code, "HMAC Mismatch"};
+        case kCWCryptorErrorUnknownHeader: return Error{kCWCryptManagerErrorDomain, code, "Unknown header"};
+        case kCWCryptorErrorTruncatedData: return Error{kCWCryptManagerErrorDomain, code, "Truncated data"};
+    }
+    return Error{kCWCryptManagerErrorDomain, code, ""};
+}
+
+Error cryptorError(const Error& platformError) {
+    return Error{kCWCryptManagerErrorDomain, platformError.code, platformError.description};
+}
+
+}  // namespace mugzap

@@ -1,0 +1,128 @@
+#include "crypto/tools/output_file.h"
+
+#include <fcntl.h>
+#include <sys/sendfile.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <algorithm>
+#include <filesystem>
+
+namespace mugzap::cwcrypt {
+
+namespace {
+
+Error ioError(const std::string& what, int err) {
+    return Error{kIOErrorDomain, err, what + ": " + std::strerror(err)};
+}
+
+std::string randomSuffix() {
+    auto bytes = randomBytes(6);
+    static const char kDigits[] = "0123456789abcdef";
+    std::string suffix;
+    for (std::uint8_t byte : bytes ? bytes.value() : Bytes(6, 0)) {
+        suffix += kDigits[byte >> 4];
+        suffix += kDigits[byte & 15];
+    }
+    return suffix;
+}
+
+// Writes of this size keep the kernel's copy into the page cache in the CPU cache.
+constexpr std::size_t kWriteSlice = 64 * 1024;
+
+std::optional<Error> writeAll(int fd, ByteView bytes, const std::string& name) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), std::min<std::size_t>(bytes.size(), kWriteSlice));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return ioError("cannot write " + name, errno);
+        bytes = bytes.subspan(static_cast<std::size_t>(n));
+    }
+    return std::nullopt;
+}
+
+// Copies a whole regular file to fd, by sendfile where the kernel allows it.
+std::optional<Error> copyToStandardOutput(int from) {
+    if (::lseek(from, 0, SEEK_SET) < 0) return ioError("cannot rewind the held output", errno);
+    for (;;) {
+        ssize_t n = ::sendfile(STDOUT_FILENO, from, nullptr, 1 << 30);
+        if (n == 0) return std::nullopt;
+        if (n > 0) continue;
+        if (errno == EINTR) continue;
+        if (errno == EINVAL || errno == ENOSYS) break;
+        return ioError("cannot write standard output", errno);
+    }
+    Bytes buffer(1 << 20);
+    for (;;) {
+        ssize_t n = ::read(from, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return ioError("cannot read the held output", errno);
+        if (n == 0) return std::nullopt;
+        if (auto error = writeAll(STDOUT_FILENO, ByteView(buffer).first(static_cast<std::size_t>(n)), "standard output"))
+            return error;
+    }
+}
+
+}  // namespace
+
+OutputFile::OutputFile(Kind kind, int fd, std::string temporaryPath, std::string targetPath)
+    : kind_(kind), fd_(fd), temporaryPath_(std::move(temporaryPath)), targetPath_(std::move(targetPath)) {}
+
+Result<std::unique_ptr<OutputFile>> OutputFile::replacing(const std::string& path) {
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        std::string temporary = path + ".cwcrypt-" + randomSuffix();
+        // Created like any new file (mode 0666 less the umask), never over an existing one.
+        int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) return std::unique_ptr<OutputFile>(new OutputFile(Kind::replacing, fd, temporary, path));
+        if (errno != EEXIST) return ioError("cannot create a file beside " + path, errno);
+    }
+    return ioError("cannot create a file beside " + path, EEXIST);
+}
+
+Result<std::unique_ptr<OutputFile>> OutputFile::heldForStandardOutput() {
+    std::error_code ignored;
+    std::string directory = std::filesystem::temp_directory_path(ignored).string();
+    if (directory.empty()) directory = "/tmp";
+    // An unnamed file vanishes with the process, whatever ends it.
+    int fd = ::open(directory.c_str(), O_RDWR | O_TMPFILE | O_CLOEXEC, 0600);
+    if (fd >= 0) return std::unique_ptr<OutputFile>(new OutputFile(Kind::held, fd, "", ""));
+    std::string name = directory + "/cwcrypt-" + randomSuffix();
+    fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return ioError("cannot create a temporary file in " + directory, errno);
+    ::unlink(name.c_str());
+    return std::unique_ptr<OutputFile>(new OutputFile(Kind::held, fd, "", ""));
+}
+
+std::unique_ptr<OutputFile> OutputFile::streamingToStandardOutput() {
+    return std::unique_ptr<OutputFile>(new OutputFile(Kind::streaming, STDOUT_FILENO, "", ""));
+}
+
+OutputFile::~OutputFile() {
+    if (kind_ != Kind::streaming && fd_ >= 0) ::close(fd_);
+    if (kind_ == Kind::replacing && !committed_) ::unlink(temporaryPath_.c_str());
+}
+
+std::optional<Error> OutputFile::write(ByteView bytes) {
+    return writeAll(fd_, bytes, kind_ == Kind::replacing ? targetPath_ : "the output");
+}
+
+std::optional<Error> OutputFile::commit() {
+    switch (kind_) {
+        case Kind::streaming:
+            return std::nullopt;
+        case Kind::held:
+            return copyToStandardOutput(fd_);
+        case Kind::replacing: {
+            int fd = fd_;
+            fd_ = -1;
+            if (::close(fd) != 0) return ioError("cannot write " + targetPath_, errno);
+            if (::rename(temporaryPath_.c_str(), targetPath_.c_str()) != 0)
+                return ioError("cannot write " + targetPath_, errno);
+            committed_ = true;
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace mugzap::cwcrypt

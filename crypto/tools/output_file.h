@@ -1,0 +1,44 @@
+#pragma once
+// Where cwcrypt writes. Nothing reaches a named file unless the whole
+// operation succeeds: output goes to a temporary file beside it that replaces
+// it at commit() and is removed otherwise. Output for standard output either
+// streams straight there, or waits in an anonymous temporary file until
+// commit() (for plaintext that must not appear before it was checked).
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/crypto.h"
+#include "platform/error.h"
+
+namespace mugzap::cwcrypt {
+
+inline constexpr const char* kIOErrorDomain = "com.mugzap.cwcrypt.io";
+
+class OutputFile {
+public:
+    static Result<std::unique_ptr<OutputFile>> replacing(const std::string& path);
+    static Result<std::unique_ptr<OutputFile>> heldForStandardOutput();
+    static std::unique_ptr<OutputFile> streamingToStandardOutput();
+
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    std::optional<Error> write(ByteView bytes);
+    // Puts the output in its place; without it, the destructor throws it away.
+    std::optional<Error> commit();
+
+private:
+    enum class Kind { replacing, held, streaming };
+    OutputFile(Kind kind, int fd, std::string temporaryPath, std::string targetPath);
+
+    Kind kind_;
+    int fd_;
+    std::string temporaryPath_;
+    std::string targetPath_;
+    bool committed_ = false;
+};
+
+}  // namespace mugzap::cwcrypt

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+
+#include "platform/background_tasks.h"
+#include "platform/main_queue.h"
+#include "platform/notification_center.h"
+#include "platform/operation_queue.h"
+#include "platform/timer.h"
+
+namespace mugzap {
+namespace {
+
+// An operation that finishes only when told to, on the main queue.
+class ManualOperation : public Operation {
+public:
+    explicit ManualOperation(std::vector<std::string>& log, std::string name) : log_(log), name_(std::move(name)) {}
+    void start() override {
+        markExecuting(true);
+        log_.push_back("start " + name_);
+    }
+    void cancel() override {
+        Operation::cancel();
+        if (isExecuting()) finish();
+    }
+    void finish() {
+        log_.push_back("end " + name_);
+        markFinished();
+    }
+
+private:
+    std::vector<std::string>& log_;
+    std::string name_;
+};
+
+TEST(OperationQueue, RunsOneAtATimeInOrderWhenSerial) {
+    std::vector<std::string> log;
+    OperationQueue queue("serial", 1);
+    auto a = std::make_shared<ManualOperation>(log, "a"), b = std::make_shared<ManualOperation>(log, "b");
+    queue.addOperation(a);
+    queue.addOperation(b);
+    EXPECT_EQ(log, (std::vector<std::string>{"start a"}));
+    EXPECT_EQ(queue.operationCount(), 2u);
+    a->finish();
+    EXPECT_EQ(log, (std::vector<std::string>{"start a", "end a", "start b"}));
+    b->finish();
+    EXPECT_EQ(queue.operationCount(), 0u);
+}
+
+TEST(OperationQueue, SuspendResumeAndCancelAll) {
+    std::vector<std::string> log;
+    OperationQueue queue("serial", 1);
+    queue.setSuspended(true);
+    auto a = std::make_shared<ManualOperation>(log, "a"), b = std::make_shared<ManualOperation>(log, "b");
+    queue.addOperation(a);
+    queue.addOperation(b);
+    EXPECT_TRUE(log.empty());
+    queue.setSuspended(false);
+    EXPECT_EQ(log, (std::vector<std::string>{"start a"}));
+    queue.cancelAllOperations();
+    EXPECT_EQ(log, (std::vector<std::string>{"start a", "end a"}));  // b never starts
+    EXPECT_TRUE(b->isCancelled());
+    EXPECT_EQ(queue.operationCount(), 0u);
+}
+
+TEST(OperationQueue, BlocksRunConcurrentlyUpToTheLimit) {
+    OperationQueue queue("wide", 2);
+    std::atomic<int> running{0}, most{0}, done{0};
+    for (int i = 0; i < 6; ++i)
+        queue.addOperationWithBlock([&] {
+            const int now = ++running;
+            int seen = most;
+            while (now > seen && !most.compare_exchange_weak(seen, now)) {}
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            --running;
+            ++done;
+        });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (done < 6 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(done, 6);
+    EXPECT_EQ(most, 2);
+}
+
+TEST(NotificationCenter, DeliversByNameAndSenderUntilTheTokenGoes) {
+    NotificationCenter center;
+    int a = 0, b = 0;
+    std::vector<std::string> order;
+    const int senderA = 0, senderB = 0;
+    auto anySender = center.addObserver("ping", nullptr, [&](const Notification& n) {
+        order.push_back("any " + n.userInfo.value("n", std::string()));
+    });
+    {
+        auto onlyA = center.addObserver("ping", &senderA, [&](const Notification&) { ++a; order.push_back("a"); });
+        center.postNotification("ping", &senderA, {{"n", "1"}});
+        center.postNotification("ping", &senderB, {{"n", "2"}});
+        center.postNotification("pong", &senderA);
+    }
+    center.postNotification("ping", &senderA, {{"n", "3"}});
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 0);
+    EXPECT_EQ(order, (std::vector<std::string>{"any 1", "a", "any 2", "any 3"}));
+}
+
+TEST(Timer, FiresOnceOrRepeatsUntilInvalidated) {
+    MainQueue& queue = MainQueue::shared();
+    int once = 0, repeated = 0;
+    auto single = Timer::scheduledTimer(0.02, false, [&](Timer&) { ++once; });
+    auto repeating = Timer::scheduledTimer(0.02, true, [&](Timer& t) {
+        if (++repeated == 3) t.invalidate();
+    });
+    queue.runFor(0.3);
+    EXPECT_EQ(once, 1);
+    EXPECT_FALSE(single->isValid());
+    EXPECT_EQ(repeated, 3);
+    auto dropped = Timer::scheduledTimer(0.02, true, [&](Timer&) { ++once; });
+    dropped.reset();  // its owner went: it never fires
+    queue.runFor(0.1);
+    EXPECT_EQ(once, 1);
+}
+
+TEST(BackgroundTasks, HandlesAreDistinctAndEndingIsIdempotent) {
+    const std::size_t before = runningBackgroundTasks();
+    const auto a = beginBackgroundTask({}), b = beginBackgroundTask({});
+    EXPECT_NE(a, kInvalidBackgroundTask);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(runningBackgroundTasks(), before + 2);
+    endBackgroundTask(a);
+    endBackgroundTask(a);
+    endBackgroundTask(kInvalidBackgroundTask);
+    EXPECT_EQ(runningBackgroundTasks(), before + 1);
+    endBackgroundTask(b);
+}
+
+}  // namespace
+}  // namespace mugzap
+
+#include "platform/dispatch_primitives.h"
+
+namespace mugzap {
+namespace {
+
+TEST(DispatchPrimitives, GroupsWaitForTheirWorkOnTheGlobalQueue) {
+    DispatchGroup group;
+    std::atomic<int> done{0};
+    for (int i = 0; i < 8; ++i) {
+        group.enter();
+        dispatchGlobalAsync(i % 2 ? DispatchQueuePriority::Low : DispatchQueuePriority::High, [&] {
+            ++done;
+            group.leave();
+        });
+    }
+    ASSERT_TRUE(group.wait(10));
+    EXPECT_EQ(done, 8);
+    bool notified = false;
+    group.notify([](std::function<void()> work) { MainQueue::shared().async(std::move(work)); }, [&] { notified = true; });
+    EXPECT_TRUE(MainQueue::shared().runUntil([&] { return notified; }, 5));
+}
+
+TEST(DispatchPrimitives, SemaphoresCountAndTimeOut) {
+    DispatchSemaphore semaphore(1);
+    EXPECT_TRUE(semaphore.wait(0));
+    EXPECT_FALSE(semaphore.wait(0.02));
+    std::thread signaller([&] { semaphore.signal(); });
+    EXPECT_TRUE(semaphore.wait(5));
+    signaller.join();
+}
+
+}  // namespace
+}  // namespace mugzap
