@@ -40,7 +40,11 @@ void attach(GMainContext* context, GSource* source, Work work) {
 }  // namespace
 
 void MainQueue::async(std::function<void()> work) {
-    attach(impl_->context, g_idle_source_new(), std::move(work));
+    // At the priority of events and timers, not below redrawing: on a busy screen
+    // idle work would wait behind every frame.
+    GSource* source = g_idle_source_new();
+    g_source_set_priority(source, G_PRIORITY_DEFAULT);
+    attach(impl_->context, source, std::move(work));
 }
 
 void MainQueue::after(double seconds, std::function<void()> work) {
