@@ -240,6 +240,12 @@ private:
         if (!editor || editor->isLoading() || editor->pastedCopies().empty()) return;
         // The bombing's flash covers the editor's window until its animation has ended.
         const View* window = editor->view()->superview();
+        if (window && window->subviews().size() > 1 && !window_->isTransitioning() && !flashSaved_) {
+            flashSaved_ = true;  // the flash on its way out, beside the snapshot
+            std::filesystem::path flash(path);
+            flash.replace_filename(flash.stem().string() + "-flash.png");
+            saveWindowSnapshot(*window_, flash);
+        }
         if (!window || window->subviews().size() > 1 || window_->isTransitioning()) return;
         if (bombingSeenAt_ == 0) {
             bombingSeenAt_ = now;
@@ -288,6 +294,7 @@ private:
     bool awaitingPhoto_ = false;
     bool done_ = false;
     bool loadingSaved_ = false;
+    bool flashSaved_ = false;
     double launchedAt_ = MainQueue::now();
     double photoChosenAt_ = 0;
     double bombingSeenAt_ = 0;
