@@ -56,6 +56,11 @@ private:
 GStreamerAudioServices::GStreamerAudioServices() { gst_init(nullptr, nullptr); }
 
 std::unique_ptr<AudioPlayer> GStreamerAudioServices::makePlayer(const std::filesystem::path& file) {
+    std::error_code missing;
+    if (!std::filesystem::is_regular_file(file, missing)) {
+        consoleLog("%s [Line %d] No sound file %s", __func__, __LINE__, file.c_str());
+        return nullptr;
+    }
     GError* error = nullptr;
     gchar* uri = gst_filename_to_uri(file.c_str(), &error);
     GstElement* playbin = uri ? gst_element_factory_make("playbin", nullptr) : nullptr;
