@@ -11,9 +11,55 @@
 
 namespace mugzap::url_loading {
 
+namespace {
+
+// Easy handles are costly to make and keep their caches; finished ones wait here for the next exchange.
+class HandlePool {
+public:
+    CURL* take() {
+        {
+            std::lock_guard lock(mutex_);
+            if (!free_.empty()) {
+                CURL* easy = free_.back();
+                free_.pop_back();
+                return easy;
+            }
+        }
+        return curl_easy_init();
+    }
+    void give(CURL* easy) {
+        curl_easy_reset(easy);
+        std::lock_guard lock(mutex_);
+        if (free_.size() < kKept) {
+            free_.push_back(easy);
+            return;
+        }
+        curl_easy_cleanup(easy);
+    }
+    ~HandlePool() {
+        for (CURL* easy : free_) curl_easy_cleanup(easy);
+    }
+
+private:
+    static constexpr std::size_t kKept = 8;
+    std::mutex mutex_;
+    std::vector<CURL*> free_;
+};
+
+HandlePool& handlePool() {
+    static HandlePool pool;
+    return pool;
+}
+
+}  // namespace
+
 void ensureCurlInitialised() {
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [] {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        // Made here, before the network thread, so that it outlives every transfer at exit.
+        handlePool();
+    });
 }
 
 namespace {
@@ -53,7 +99,7 @@ std::optional<Error> fileProblem(CURL* easy, const std::string& url) {
 CurlTransfer::CurlTransfer(const URLRequest& request, TransferCallbacks callbacks)
     : request_(request), callbacks_(std::move(callbacks)), lastActivity_(std::chrono::steady_clock::now()) {
     ensureCurlInitialised();
-    easy_ = curl_easy_init();
+    easy_ = handlePool().take();
     if (!easy_) {
         setupError_ = urlError(kURLErrorBadURL, "The request could not be made");
         return;
@@ -103,7 +149,7 @@ CurlTransfer::CurlTransfer(const URLRequest& request, TransferCallbacks callback
 }
 
 CurlTransfer::~CurlTransfer() {
-    if (easy_) curl_easy_cleanup(easy_);
+    if (easy_) handlePool().give(easy_);
     curl_slist_free_all(headerList_);
 }
 

@@ -114,6 +114,7 @@ bool URLCache::open() {
     }
     db_ = std::move(db).value();
     usage_ = totalSize();
+    readUrls();
     return true;
 }
 
@@ -144,7 +145,10 @@ void URLCache::storeCachedResponse(const CachedURLResponse& cached, const URLReq
     if (!open()) return;
     const auto size = static_cast<std::int64_t>(cached.data.size());
     if (!cache_rules::mayStore(request, cached.response) || size > capacity_ / 4) {
+        // An answer that may not be kept makes an older one stale; most URLs have none.
+        if (!urls_.contains(request.url)) return;
         if (auto remove = db_->prepare("DELETE FROM responses WHERE url = ?")) remove.value().bind(1, request.url).step();
+        urls_.erase(request.url);
         usage_ = totalSize();
         return;
     }
@@ -164,6 +168,7 @@ void URLCache::storeCachedResponse(const CachedURLResponse& cached, const URLReq
             .bind(6, size)
             .step();
     usage_ += size;
+    urls_.insert(request.url);
     if (usage_ > capacity_) {
         // Least recently used answers go until the rest fits.
         db_->execute(
@@ -171,6 +176,7 @@ void URLCache::storeCachedResponse(const CachedURLResponse& cached, const URLReq
             "rowid DESC) AS running FROM responses) WHERE running > " +
             std::to_string(capacity_) + ")");
         usage_ = totalSize();
+        readUrls();
     }
     db_->execute("COMMIT");
 }
@@ -179,6 +185,7 @@ void URLCache::removeCachedResponseForRequest(const URLRequest& request) {
     std::lock_guard lock(mutex_);
     if (!open()) return;
     if (auto remove = db_->prepare("DELETE FROM responses WHERE url = ?")) remove.value().bind(1, request.url).step();
+    urls_.erase(request.url);
     usage_ = totalSize();
 }
 
@@ -186,11 +193,19 @@ void URLCache::removeAllCachedResponses() {
     std::lock_guard lock(mutex_);
     if (open()) db_->execute("DELETE FROM responses");
     usage_ = 0;
+    urls_.clear();
 }
 
 std::int64_t URLCache::currentDiskUsage() {
     std::lock_guard lock(mutex_);
     return open() ? usage_ : 0;
+}
+
+void URLCache::readUrls() {
+    urls_.clear();
+    auto all = db_->prepare("SELECT url FROM responses");
+    if (!all) return;
+    while (all.value().step() == SQLITE_ROW) urls_.insert(all.value().text(0));
 }
 
 std::int64_t URLCache::totalSize() {

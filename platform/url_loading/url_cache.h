@@ -9,6 +9,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/url_loading/url_request.h"
@@ -43,6 +45,7 @@ public:
 private:
     bool open();
     std::int64_t totalSize();
+    void readUrls();
 
     std::filesystem::path file_;
     std::int64_t capacity_;
@@ -50,6 +53,7 @@ private:
     std::unique_ptr<SqliteDatabase> db_;
     bool openFailed_ = false;
     std::int64_t usage_ = 0;  // bytes of bodies kept, known once open
+    std::unordered_set<std::string> urls_;  // the URLs with a kept answer
 };
 
 // The caching rules, apart from the storage.

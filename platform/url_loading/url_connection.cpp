@@ -1,6 +1,7 @@
 #include "platform/url_loading/url_connection.h"
 
 #include <chrono>
+#include <utility>
 
 #include "platform/main_queue.h"
 #include "platform/url_loading/network_thread.h"
@@ -119,11 +120,16 @@ void URLConnection::load(const URLRequest& request) {
     const std::uint64_t generation = ++generation_;
     auto self = shared_from_this();
     // Everything the network thread reports moves to the main queue, in order, and is
-    // dropped there if this hop has been left behind meanwhile.
-    auto onMain = [self, generation](auto work) {
-        MainQueue::shared().async([self, generation, work = std::move(work)]() mutable {
-            if (generation == self->generation_ && !self->ended_) work();
-        });
+    // dropped there if this hop has been left behind meanwhile. Reports that arrive
+    // together (a small answer's head, body and end) share one turn of the main queue.
+    auto onMain = [self, generation](std::function<void()> work) {
+        bool schedule = false;
+        {
+            std::lock_guard lock(self->inboxMutex_);
+            self->inbox_.emplace_back(generation, std::move(work));
+            schedule = !std::exchange(self->drainScheduled_, true);
+        }
+        if (schedule) MainQueue::shared().async([self] { self->drainInbox(); });
     };
     url_loading::TransferCallbacks callbacks;
     callbacks.onResponse = [onMain, self](const HTTPURLResponse& response) {
@@ -136,6 +142,17 @@ void URLConnection::load(const URLRequest& request) {
         onMain([self, outcome = std::move(outcome)] { self->onDone(outcome); });
     };
     transfer_ = url_loading::NetworkThread::shared().start(request, std::move(callbacks));
+}
+
+void URLConnection::drainInbox() {
+    std::deque<std::pair<std::uint64_t, std::function<void()>>> events;
+    {
+        std::lock_guard lock(inboxMutex_);
+        events.swap(inbox_);
+        drainScheduled_ = false;
+    }
+    for (auto& [generation, work] : events)
+        if (generation == generation_ && !ended_) work();
 }
 
 void URLConnection::onResponse(const HTTPURLResponse& response) {

@@ -6,6 +6,9 @@
 // connection calls nothing more. The connection keeps its delegate until it ends.
 
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
 #include <memory>
 #include <optional>
 #include <span>
@@ -61,6 +64,7 @@ private:
     void onDone(const url_loading::HopOutcome& outcome);
     void finishWithCachedAnswer(const CachedURLResponse& cached);
     void end();
+    void drainInbox();
 
     URLRequest original_;
     URLRequest current_;
@@ -76,6 +80,10 @@ private:
     std::optional<HTTPURLResponse> receivedResponse_;
     std::vector<std::uint8_t> receivedBody_;
     bool storing_ = false;
+    // Reports of the network thread waiting for the main queue, with the hop they belong to.
+    std::mutex inboxMutex_;
+    std::deque<std::pair<std::uint64_t, std::function<void()>>> inbox_;
+    bool drainScheduled_ = false;
 };
 
 // Sends the request and waits for the whole answer, following redirects. Any thread.
