@@ -27,6 +27,8 @@ public:
 
     ByteView buffer() const { return cryptor_.pendingOutput(); }
     void clearBuffer() { cryptor_.clearPendingOutput(); }
+    // Hands over the buffer and goes on, empty, in spare: see AesCbcContext::exchangeBuffer.
+    Bytes exchangeBuffer(Bytes spare) { return cryptor_.exchangeBuffer(std::move(spare)); }
 
 private:
     explicit CWCryptorEngine(AesCbcContext cryptor) : cryptor_(std::move(cryptor)) {}

@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/error.h"
@@ -109,6 +110,14 @@ public:
 
     ByteView pendingOutput() const { return {buffer_.data(), pendingLength_}; }
     void clearPendingOutput() { pendingLength_ = 0; }
+    // Hands over the buffer pendingOutput() lies in (views of it stay good)
+    // and goes on in spare, with nothing pending: the caller keeps the output
+    // while the cipher continues. A spare that was handed over before is
+    // reused as it is, without being zero filled again.
+    Bytes exchangeBuffer(Bytes spare) {
+        pendingLength_ = 0;
+        return std::exchange(buffer_, std::move(spare));
+    }
 
 private:
     struct State;
