@@ -83,23 +83,17 @@ void CWDecryptor::consumeHeaderFromData() {
     }
 }
 
-bool CWDecryptor::decryptData(ByteView ciphertext) {
+bool CWDecryptor::decryptData(ByteView ciphertext, std::optional<Bytes> owner) {
     if (auto failure = engine_->addData(ciphertext)) {
         cleanupAndNotifyWithError(*failure);
         return false;
     }
-    if (HMAC_) HMAC_->update(ciphertext);
-    return true;
-}
-
-bool CWDecryptor::decryptData(Bytes owner, ByteView ciphertext) {
-    if (auto failure = engine_->addData(ciphertext)) {
-        cleanupAndNotifyWithError(*failure);
-        return false;
-    }
-    // The cipher is done with the piece: the HMAC takes it over and catches up
-    // on its own thread while this one emits the plaintext and goes on.
-    if (HMAC_) HMAC_->update(std::move(owner), ciphertext);
+    if (!HMAC_) return true;
+    // The cipher is done with the bytes: the HMAC catches up on its own thread
+    // while this one emits the plaintext and goes on, taking the owner over
+    // rather than copying a piece it would otherwise have to wait for.
+    if (owner) HMAC_->update(std::move(*owner), ciphertext);
+    else HMAC_->update(ciphertext);
     return true;
 }
 
@@ -127,7 +121,7 @@ void CWDecryptor::processData(Bytes& data) {
         std::size_t ready = data.size() - held;
         Bytes tail(data.begin() + static_cast<std::ptrdiff_t>(ready), data.end());
         ByteView ciphertext = ByteView(data).first(ready);
-        if (!decryptData(inData_) || !decryptData(std::move(data), ciphertext)) return;
+        if (!decryptData(inData_) || !decryptData(ciphertext, std::move(data))) return;
         inData_ = std::move(tail);
     } else {
         inData_.insert(inData_.end(), data.begin(), data.end());
