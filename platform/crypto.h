@@ -99,10 +99,6 @@ public:
     // The output length an update of this many bytes and the final step can produce at most.
     std::size_t outputSizeFor(std::size_t inputLength) const { return inputLength + kAesBlockSize; }
 
-    // Makes room for the output of inputLength more bytes, so that the updates
-    // that bring them do not move pendingOutput() (another thread may read it).
-    void reserve(std::size_t inputLength) { reserveOutput(outputSizeFor(inputLength)); }
-
     // Runs the cipher over input; the output joins pendingOutput().
     Result<std::size_t> update(ByteView input);
     // Pads or unpads the last block; its output joins pendingOutput().
