@@ -102,24 +102,8 @@ void CWCryptor::callHandler(ByteView chunk) {
     if (handler) responseQueue->sync([&] { (*handler)(*this, chunk); });
 }
 
-std::optional<Error> CWCryptor::updateHMACAlongside(ByteView bytes, const std::function<std::optional<Error>()>& work) {
-    // Below this a thread hand-off costs more than the HMAC it takes off this thread.
-    constexpr std::size_t kParallelThreshold = 32 * 1024;
-    if (!HMAC_ || bytes.size() < kParallelThreshold) {
-        std::optional<Error> HMACFailure = HMAC_ ? HMAC_->update(bytes) : std::nullopt;
-        std::optional<Error> workFailure = work();
-        return HMACFailure ? HMACFailure : workFailure;
-    }
-    if (!HMACQueue_) HMACQueue_ = std::make_unique<DispatchQueue>(queue_->label() + ".hmac");
-    std::optional<Error> HMACFailure;
-    std::binary_semaphore hashed{0};
-    HMACQueue_->async([&] {
-        HMACFailure = HMAC_->update(bytes);
-        hashed.release();
-    });
-    std::optional<Error> workFailure = work();
-    hashed.acquire();
-    return HMACFailure ? HMACFailure : workFailure;
+void CWCryptor::startHMAC(HmacContext context, CWHMACLane::Recycling recycling) {
+    HMAC_.emplace(std::move(context), queue_->label() + ".hmac", recycling);
 }
 
 void CWCryptor::emit(ByteView produced) {

@@ -23,6 +23,7 @@
 
 #include "crypto/cryptor_engine.h"
 #include "crypto/cryptor_settings.h"
+#include "crypto/hmac_lane.h"
 #include "platform/crypto.h"
 #include "platform/dispatch.h"
 #include "platform/error.h"
@@ -83,22 +84,19 @@ protected:
     // this error as its first step on the work queue.
     void endAtOnceWithError(Error error);
 
-    // Feeds bytes to the HMAC while work runs on this thread: the HMAC on a
-    // helper thread when there is enough to make that worth it. Returns the
-    // first failure. The bytes must stay put until it returns.
-    std::optional<Error> updateHMACAlongside(ByteView bytes, const std::function<std::optional<Error>()>& work);
+    // Starts the HMAC, which then runs behind the work queue on a lane of its own.
+    void startHMAC(HmacContext context, CWHMACLane::Recycling recycling);
 
     void setHMACLength(std::size_t length) { HMACLength_ = length; }
     void setOptions(std::uint8_t options) { options_ = options; }
 
     std::optional<CWCryptorEngine> engine_;
-    std::optional<HmacContext> HMAC_;
+    std::optional<CWHMACLane> HMAC_;
 
 private:
     void callHandler(ByteView chunk);
 
     std::shared_ptr<DispatchQueue> queue_;
-    std::unique_ptr<DispatchQueue> HMACQueue_;  // made on first use
     Bytes outData_;
     std::atomic<std::size_t> HMACLength_ = 0;
     std::atomic<bool> finished_ = false;

@@ -22,11 +22,10 @@ public:
     // block without its padding when decrypting. It joins buffer().
     std::optional<Error> finish();
 
-    // Room for the output of inputLength more bytes: buffer() stays where it is meanwhile.
-    void reserve(std::size_t inputLength) { cryptor_.reserve(inputLength); }
-
     ByteView buffer() const { return cryptor_.pendingOutput(); }
     void clearBuffer() { cryptor_.clearPendingOutput(); }
+    // Hands over the buffer and goes on, empty, in spare: see AesCbcContext::exchangeBuffer.
+    Bytes exchangeBuffer(Bytes spare) { return cryptor_.exchangeBuffer(std::move(spare)); }
 
 private:
     explicit CWCryptorEngine(AesCbcContext cryptor) : cryptor_(std::move(cryptor)) {}

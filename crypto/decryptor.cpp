@@ -1,5 +1,7 @@
 #include "crypto/decryptor.h"
 
+#include <utility>
+
 #include "crypto/container_format.h"
 #include "crypto/cryptor_error.h"
 #include "crypto/key_derivation.h"
@@ -75,17 +77,24 @@ void CWDecryptor::consumeHeaderFromData() {
         auto context = HmacContext::create(DigestAlgorithm::sha256, view(HMACKey_));
         HMACKey_ = SecretBytes{};
         if (!context) return cleanupAndNotifyWithError(cryptorError(context.error()));
-        HMAC_ = std::move(context).value();
+        startHMAC(std::move(context).value(), CWHMACLane::Recycling::drop);
         setHMACLength(settings->HMACLength);
-        if (auto failure = HMAC_->update(header)) return cleanupAndNotifyWithError(cryptorError(*failure));
+        HMAC_->update(header);
     }
 }
 
-bool CWDecryptor::decryptData(ByteView ciphertext) {
-    // HMAC and cipher read the same ciphertext and do not depend on each other.
-    auto failure = updateHMACAlongside(ciphertext, [&] { return engine_->addData(ciphertext); });
-    if (failure) cleanupAndNotifyWithError(cryptorError(*failure));
-    return !failure;
+bool CWDecryptor::decryptData(ByteView ciphertext, std::optional<Bytes> owner) {
+    if (auto failure = engine_->addData(ciphertext)) {
+        cleanupAndNotifyWithError(*failure);
+        return false;
+    }
+    if (!HMAC_) return true;
+    // The cipher is done with the bytes: the HMAC catches up on its own thread
+    // while this one emits the plaintext and goes on, taking the owner over
+    // rather than copying a piece it would otherwise have to wait for.
+    if (owner) HMAC_->update(std::move(*owner), ciphertext);
+    else HMAC_->update(ciphertext);
+    return true;
 }
 
 void CWDecryptor::emitPlaintext() {
@@ -94,27 +103,26 @@ void CWDecryptor::emitPlaintext() {
 }
 
 void CWDecryptor::processData(Bytes& data) {
-    std::size_t held = HMACLength();
     if (!engine_) {
         inData_.insert(inData_.end(), data.begin(), data.end());
         consumeHeaderFromData();
         if (!engine_ || isFinished()) return;
-        held = HMACLength();
-        if (inData_.size() <= held) return;
-        std::size_t ready = inData_.size() - held;
-        if (!decryptData(ByteView(inData_).first(ready))) return;
-        inData_.erase(inData_.begin(), inData_.begin() + static_cast<std::ptrdiff_t>(ready));
-        return emitPlaintext();
+        // What follows the header is ciphertext like that of any later piece.
+        data = std::exchange(inData_, Bytes{});
     }
-    // The last `held` bytes of the input so far may be the HMAC: they wait in inData.
+    // The last `held` bytes of the input so far may be the HMAC: they wait in
+    // inData, which never holds more than that between pieces.
+    std::size_t held = HMACLength();
     if (inData_.size() + data.size() <= held) {
         inData_.insert(inData_.end(), data.begin(), data.end());
         return;
     }
     if (data.size() >= held) {
         std::size_t ready = data.size() - held;
-        if (!decryptData(inData_) || !decryptData(ByteView(data).first(ready))) return;
-        inData_.assign(data.begin() + static_cast<std::ptrdiff_t>(ready), data.end());
+        Bytes tail(data.begin() + static_cast<std::ptrdiff_t>(ready), data.end());
+        ByteView ciphertext = ByteView(data).first(ready);
+        if (!decryptData(inData_) || !decryptData(ciphertext, std::move(data))) return;
+        inData_ = std::move(tail);
     } else {
         inData_.insert(inData_.end(), data.begin(), data.end());
         std::size_t ready = inData_.size() - held;

@@ -28,8 +28,10 @@ protected:
     // Reads the header once enough of inData has arrived, then sets up the
     // cipher and HMAC; or ends the operation when the header is wrong.
     virtual void consumeHeaderFromData();
-    // Feeds ciphertext to the HMAC and the cipher; false when the operation ended.
-    bool decryptData(ByteView ciphertext);
+    // Feeds ciphertext to the cipher and the HMAC; false when the operation
+    // ended. With the buffer the ciphertext lies in, the HMAC keeps that as
+    // long as it needs instead of copying the bytes.
+    bool decryptData(ByteView ciphertext, std::optional<Bytes> owner = std::nullopt);
 
     void processData(Bytes& data) override;
     void processFinish() override;

@@ -1,7 +1,5 @@
 #include "crypto/encryptor.h"
 
-#include <algorithm>
-
 #include "crypto/container_format.h"
 #include "crypto/cryptor_error.h"
 #include "crypto/key_derivation.h"
@@ -59,7 +57,7 @@ void CWEncryptor::startWithKeys(const CWCryptorSettings& settings, ByteView encr
             return endAtOnceWithError(cryptorError(cryptoError(CryptoStatus::paramError)));
         auto context = HmacContext::create(digest.value(), HMACKey);
         if (!context) return endAtOnceWithError(cryptorError(context.error()));
-        HMAC_ = std::move(context).value();
+        startHMAC(std::move(context).value(), CWHMACLane::Recycling::keep);
         setHMACLength(settings.HMACLength);
     }
     auto engine = CWCryptorEngine::create(CipherOperation::encrypt, settings, encryptionKey, IV_);
@@ -77,40 +75,31 @@ Bytes CWEncryptor::header() const {
     return header;
 }
 
-std::optional<Error> CWEncryptor::writeHeaderIfNeeded() {
-    if (haveWrittenHeader_) return std::nullopt;
+void CWEncryptor::writeHeaderIfNeeded() {
+    if (haveWrittenHeader_) return;
     haveWrittenHeader_ = true;
     Bytes start = header();
     outData().insert(outData().end(), start.begin(), start.end());
-    if (HMAC_) return HMAC_->update(start);
-    return std::nullopt;
+    if (HMAC_) HMAC_->update(start);
 }
 
 void CWEncryptor::processData(Bytes& data) {
-    // The HMAC of each slice of ciphertext runs beside the encryption of the
-    // next slice; the buffer is made large enough first so that it stays put.
-    constexpr std::size_t kSlice = 128 * 1024;
-    std::optional<Error> failure = writeHeaderIfNeeded();
-    engine_->reserve(data.size());
-    std::size_t hashed = engine_->buffer().size();
-    for (std::size_t at = 0; !failure && at < data.size(); at += kSlice) {
-        ByteView slice = ByteView(data).subspan(at, std::min(kSlice, data.size() - at));
-        std::size_t produced = engine_->buffer().size();
-        failure = updateHMACAlongside(engine_->buffer().subspan(hashed), [&] { return engine_->addData(slice); });
-        hashed = produced;
-    }
-    if (!failure && HMAC_) failure = HMAC_->update(engine_->buffer().subspan(hashed));
-    if (failure) return cleanupAndNotifyWithError(cryptorError(*failure));
-    emit(engine_->buffer());
-    engine_->clearBuffer();
+    writeHeaderIfNeeded();
+    if (auto failure = engine_->addData(data)) return cleanupAndNotifyWithError(*failure);
+    ByteView ciphertext = engine_->buffer();
+    emit(ciphertext);
+    if (!HMAC_) return engine_->clearBuffer();
+    // The HMAC takes the ciphertext's buffer to its own thread, and the cipher
+    // goes on in one the HMAC is done with: encryption and HMAC overlap
+    // without either waiting for the other piece by piece.
+    HMAC_->update(engine_->exchangeBuffer(HMAC_->takeSpare()), ciphertext);
 }
 
 void CWEncryptor::processFinish() {
     // An empty input still needs its header: finish may be the first call.
-    std::optional<Error> failure = writeHeaderIfNeeded();
-    if (!failure) failure = engine_->finish();
-    if (!failure && HMAC_) failure = HMAC_->update(engine_->buffer());
-    if (failure) return cleanupAndNotifyWithError(cryptorError(*failure));
+    writeHeaderIfNeeded();
+    if (auto failure = engine_->finish()) return cleanupAndNotifyWithError(*failure);
+    if (HMAC_) HMAC_->update(engine_->buffer());
     outData().insert(outData().end(), engine_->buffer().begin(), engine_->buffer().end());
     if (HMAC_) {
         auto mac = HMAC_->finish();

@@ -35,7 +35,7 @@ protected:
     Bytes IV_;
 
 private:
-    std::optional<Error> writeHeaderIfNeeded();
+    void writeHeaderIfNeeded();
 
     bool haveWrittenHeader_ = false;
 };

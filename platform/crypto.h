@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/error.h"
@@ -98,10 +99,6 @@ public:
     // The output length an update of this many bytes and the final step can produce at most.
     std::size_t outputSizeFor(std::size_t inputLength) const { return inputLength + kAesBlockSize; }
 
-    // Makes room for the output of inputLength more bytes, so that the updates
-    // that bring them do not move pendingOutput() (another thread may read it).
-    void reserve(std::size_t inputLength) { reserveOutput(outputSizeFor(inputLength)); }
-
     // Runs the cipher over input; the output joins pendingOutput().
     Result<std::size_t> update(ByteView input);
     // Pads or unpads the last block; its output joins pendingOutput().
@@ -109,6 +106,14 @@ public:
 
     ByteView pendingOutput() const { return {buffer_.data(), pendingLength_}; }
     void clearPendingOutput() { pendingLength_ = 0; }
+    // Hands over the buffer pendingOutput() lies in (views of it stay good)
+    // and goes on in spare, with nothing pending: the caller keeps the output
+    // while the cipher continues. A spare that was handed over before is
+    // reused as it is, without being zero filled again.
+    Bytes exchangeBuffer(Bytes spare) {
+        pendingLength_ = 0;
+        return std::exchange(buffer_, std::move(spare));
+    }
 
 private:
     struct State;

@@ -5,9 +5,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <mutex>
 #include <semaphore>
-#include <vector>
 
 #include "platform/dispatch.h"
 
@@ -34,59 +32,22 @@ Result<Bytes> readPiece(int fd) {
     return piece;
 }
 
-// Writes chunks on a thread of its own, so that the cryptor's queue, which
-// waits for every handler call, never waits for the disk. Buffers are reused.
-class ChunkWriter {
-public:
-    explicit ChunkWriter(OutputFile& output) : output_(output) {}
-
-    void write(ByteView chunk) {
-        slots_.acquire();
-        Bytes buffer = spareBuffer();
-        buffer.assign(chunk.begin(), chunk.end());
-        queue_.async([this, buffer = std::move(buffer)]() mutable {
-            if (!error_) error_ = output_.write(buffer);
-            failed_ = error_.has_value();
-            returnBuffer(std::move(buffer));
-            slots_.release();
-        });
-    }
-    bool failed() const { return failed_; }
-    // Waits for every write; the first error, if any.
-    std::optional<Error> drain() {
-        queue_.sync([] {});
-        return error_;
-    }
-
-private:
-    Bytes spareBuffer() {
-        std::lock_guard lock(mutex_);
-        if (spare_.empty()) return {};
-        Bytes buffer = std::move(spare_.back());
-        spare_.pop_back();
-        return buffer;
-    }
-    void returnBuffer(Bytes buffer) {
-        std::lock_guard lock(mutex_);
-        spare_.push_back(std::move(buffer));
-    }
-
-    OutputFile& output_;
-    std::optional<Error> error_;  // touched on the writer's queue only, until drain()
-    std::atomic<bool> failed_ = false;
-    std::counting_semaphore<kPiecesInFlight> slots_{kPiecesInFlight};
-    std::mutex mutex_;
-    std::vector<Bytes> spare_;
-    DispatchQueue queue_{"cwcrypt.writer"};  // last: it finishes its work before the rest goes
-};
-
 }  // namespace
 
 std::optional<Error> pumpThroughCryptor(int inputFd, const std::shared_ptr<CWCryptor>& cryptor, OutputFile& output) {
-    ChunkWriter writer(output);
+    // The handler runs on the work queue itself: the queue waits for every
+    // handler call anyway, and a hop to another thread would only add a copy
+    // of each chunk (it is valid during the call only) and a thread switch.
+    // The HMAC, the slowest step, has a thread of its own meanwhile.
+    cryptor->setResponseQueue(cryptor->queue());
+    std::optional<Error> writeError;  // the work queue's, until it has been drained below
+    std::atomic<bool> writeFailed = false;
     std::binary_semaphore ended{0};
     bool running = cryptor->setHandler([&](CWCryptor& source, ByteView chunk) {
-        if (!chunk.empty() && !writer.failed()) writer.write(chunk);
+        if (!chunk.empty() && !writeError) {
+            writeError = output.write(chunk);
+            writeFailed = writeError.has_value();
+        }
         if (source.isFinished()) ended.release();
     });
     if (!running) return cryptor->error();
@@ -95,7 +56,7 @@ std::optional<Error> pumpThroughCryptor(int inputFd, const std::shared_ptr<CWCry
     std::optional<Error> readError;
     for (;;) {
         slots.acquire();
-        if (writer.failed() || cryptor->isFinished()) break;
+        if (writeFailed || cryptor->isFinished()) break;
         auto piece = readPiece(inputFd);
         if (!piece) {
             readError = piece.error();
@@ -112,7 +73,6 @@ std::optional<Error> pumpThroughCryptor(int inputFd, const std::shared_ptr<CWCry
     // Wait for the work in flight, so that no handler call outlives this frame.
     cryptor->queue()->sync([] {});
     cryptor->setHandler(nullptr);
-    auto writeError = writer.drain();
     if (readError) return readError;
     if (writeError) return writeError;
     return cryptor->error();

@@ -2,6 +2,7 @@
 // OpenSSL command line's format. See kUsage in cwcrypt_options.h.
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -78,6 +79,13 @@ int fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Pieces of a megabyte are allocated on one thread and freed on another all
+    // the time. By default glibc gives such memory back to the kernel (munmap,
+    // or trimming the heap) and the next piece faults it in again page by
+    // page, which costs as much as the copy that fills it. Keep it instead:
+    // the pieces in flight are bounded, and so is what is kept.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
     // A reader that goes away is a write error like any other: exit status 1, not a signal.
     std::signal(SIGPIPE, SIG_IGN);
     auto parsed = parseCommandLine(std::span<char*>(argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)));
