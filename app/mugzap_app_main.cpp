@@ -232,7 +232,7 @@ private:
             // The newest other window the tap opened (a chooser, an alert), else the main window.
             Gtk::Window* shown = window_.get();
             for (Gtk::Window* w : Gtk::Window::list_toplevels())
-                if (w != window_.get() && w->get_visible()) shown = w;
+                if (w != window_.get() && w->get_visible() && w->get_mapped()) shown = w;
             finishWithSnapshot(*shown, path);
             return;
         }
@@ -269,8 +269,10 @@ private:
 
     void finishWithSnapshot(Gtk::Window& window, const std::string& path) {
         if (done_) return;
+        bool saved = saveWindowSnapshot(window, path);
+        // A window can be between frames with nothing to render yet: try again on later ticks.
+        if (!saved && ++snapshotAttempts_ < kSnapshotAttempts) return;
         done_ = true;
-        const bool saved = saveWindowSnapshot(window, path);
         std::printf("mugzap-app: %s %s\n", saved ? "saved" : "could not save", path.c_str());
         std::fflush(stdout);
         exitStatus_ = saved ? 0 : 1;
@@ -295,6 +297,8 @@ private:
     bool done_ = false;
     bool loadingSaved_ = false;
     bool flashSaved_ = false;
+    static constexpr int kSnapshotAttempts = 50;
+    int snapshotAttempts_ = 0;
     double launchedAt_ = MainQueue::now();
     double photoChosenAt_ = 0;
     double bombingSeenAt_ = 0;
