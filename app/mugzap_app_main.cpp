@@ -34,6 +34,7 @@
 #include "platform/user_defaults.h"
 #include "platform/views/animator.h"
 #include "sdk/core/vlq_networking.h"
+#include "sharing/desktop_sharing.h"
 #include "ui/progress_overlay.h"
 
 namespace mugzap {
@@ -150,6 +151,8 @@ private:
         rating.appStoreId = kMugzapItunesId;
         RatingPrompt::setSharedInstance(RatingPrompt::make(standardUserDefaults(), *alerts_, urls_, rating));
         editor.switchToAppStoreWithItunesID = toStorePage;
+        sharing_ = std::make_unique<DesktopSharing>(editor, ProgressOverlay::sharedView(), *window_);
+        editor.pushShareScreen = [this](Image picture) { sharing_->pushShareScreen(std::move(picture)); };
         home.switchToAppStoreWithItunesID = toStorePage;
         home.followOnTwitter = [this](const std::string& user) { urls_.openURL("https://twitter.com/" + user); };
 
@@ -290,6 +293,7 @@ private:
     std::unique_ptr<FileChooserPicker> picker_;
     std::unique_ptr<GStreamerAudioServices> audio_;
     std::unique_ptr<linkShareHelper> storeHandOff_;
+    std::unique_ptr<DesktopSharing> sharing_;
     DesktopUrlOpener urls_;
     std::shared_ptr<AppDelegate> delegate_;
     bool minimised_ = false;

@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -138,6 +139,41 @@ void sisterAppButton(cairo_t* cr, double w, double h, Rgb fill, double glow) {
     cairo_stroke(cr);
     face(cr, 14, h / 2, 7, {1, 0.85, 0.6});
     centredText(cr, "TRADE", w / 2 + 8, h / 2, 11, {1, 1, 1});
+}
+
+// A share-row button: a rounded pill with a label.
+void cellButton(cairo_t* cr, double w, double h, Rgb fill, const char* label) {
+    roundedRect(cr, 0.5, 1.5, w - 1, h - 2, (h - 2) / 2);
+    color(cr, kInk, 0.3);
+    cairo_fill(cr);
+    roundedRect(cr, 0.5, 0.5, w - 1, h - 2, (h - 2) / 2);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
+    cairo_pattern_add_color_stop_rgb(g, 0, std::min(1.0, fill.r + 0.12), std::min(1.0, fill.g + 0.12),
+                                     std::min(1.0, fill.b + 0.12));
+    cairo_pattern_add_color_stop_rgb(g, 1, fill.r, fill.g, fill.b);
+    cairo_set_source(cr, g);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(g);
+    color(cr, {1, 1, 1}, 0.8);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    centredText(cr, label, w / 2, h / 2 - 0.5, 14, {1, 1, 1});
+}
+
+// A done mark: a green tick in a circle and a word.
+void doneMark(cairo_t* cr, double, double h, const char* label) {
+    cairo_arc(cr, h / 2, h / 2, h / 2 - 1.5, 0, 2 * pi);
+    color(cr, {0.2, 0.65, 0.25});
+    cairo_fill(cr);
+    cairo_move_to(cr, h * 0.27, h * 0.52);
+    cairo_line_to(cr, h * 0.44, h * 0.69);
+    cairo_line_to(cr, h * 0.74, h * 0.33);
+    color(cr, {1, 1, 1});
+    cairo_set_line_width(cr, 2.5);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+    centredText(cr, label, h + (95 - h) / 2, h / 2 - 0.5, 14, {0.2, 0.6, 0.25});
 }
 
 struct Artwork {
@@ -283,6 +319,36 @@ std::vector<Artwork> artworks() {
              cairo_set_line_width(cr, 2.5);
              cairo_stroke(cr);
              bomb(cr, w / 2 - 3, h / 2 + 4, 13);
+         }},
+        {"backgroundwithshadow", 320, 480,
+         [](cairo_t* cr, double w, double h) {
+             // Warm paper with a soft shadow under the bar.
+             cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
+             cairo_pattern_add_color_stop_rgb(g, 0, 0.98, 0.62, 0.3);
+             cairo_pattern_add_color_stop_rgb(g, 1, 0.86, 0.38, 0.12);
+             cairo_set_source(cr, g);
+             cairo_paint(cr);
+             cairo_pattern_destroy(g);
+             cairo_pattern_t* shadow = cairo_pattern_create_linear(0, 0, 0, 12);
+             cairo_pattern_add_color_stop_rgba(shadow, 0, kInk.r, kInk.g, kInk.b, 0.35);
+             cairo_pattern_add_color_stop_rgba(shadow, 1, kInk.r, kInk.g, kInk.b, 0);
+             cairo_rectangle(cr, 0, 0, w, 12);
+             cairo_set_source(cr, shadow);
+             cairo_fill(cr);
+             cairo_pattern_destroy(shadow);
+         }},
+        {"CellShareButton", 95, 27, [](cairo_t* cr, double w, double h) { cellButton(cr, w, h, kOrange, "Share"); }},
+        {"CellSaveButton", 95, 27, [](cairo_t* cr, double w, double h) { cellButton(cr, w, h, kBlue, "Save"); }},
+        {"CellSharedLogo", 95, 27, [](cairo_t* cr, double w, double h) { doneMark(cr, w, h, "Shared!"); }},
+        {"CellSavedLogo", 95, 27, [](cairo_t* cr, double w, double h) { doneMark(cr, w, h, "Saved!"); }},
+        {"8", 640, 80,
+         [](cairo_t* cr, double w, double h) {
+             // The watermark strip: a see-through dark band with the product's name.
+             cairo_rectangle(cr, 0, 0, w, h);
+             color(cr, {0, 0, 0}, 0.45);
+             cairo_fill(cr);
+             face(cr, 46, h / 2, 24, {1, 0.82, 0.55}, -0.2);
+             centredText(cr, "Made with Mugzap", w / 2 + 20, h / 2, 40, {1, 1, 1});
          }},
         {"mugzap", 128, 128,
          [](cairo_t* cr, double w, double h) {

@@ -16,6 +16,9 @@ struct Alert {
     std::optional<std::string> cancelButtonTitle;
     std::vector<std::string> otherButtonTitles;
     int tag = 0;
+    // With a value, the alert carries one plain text field showing it; the
+    // delegate gets the alert back with what the field held when it was dismissed.
+    std::optional<std::string> textFieldText = std::nullopt;
 
     std::vector<std::string> buttonTitles() const;
 };
@@ -46,6 +49,8 @@ public:
     std::vector<Alert> visibleAlerts() const;
     // Presses a button of the oldest alert still up; false when none is.
     bool pressButton(int buttonIndex);
+    // Types into the text field of the oldest alert still up; false when it has none.
+    bool setTextFieldText(const std::string& text);
 
 private:
     struct Shown {

@@ -31,4 +31,10 @@ bool HeadlessAlertPresenter::pressButton(int buttonIndex) {
     return true;
 }
 
+bool HeadlessAlertPresenter::setTextFieldText(const std::string& text) {
+    if (shown_.empty() || !shown_.front().alert.textFieldText) return false;
+    shown_.front().alert.textFieldText = text;
+    return true;
+}
+
 }  // namespace mugzap

@@ -20,4 +20,8 @@ Result<std::vector<std::uint8_t>> readFile(const std::filesystem::path& path);
 // Returns the error that stopped the write, if any.
 std::optional<Error> writeFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 
+// The same for a file that must not exist yet: an existing file is left as it
+// is and the error has the code EEXIST.
+std::optional<Error> writeNewFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+
 }  // namespace mugzap

@@ -55,7 +55,13 @@ Result<std::vector<std::uint8_t>> readFile(const std::filesystem::path& path) {
     return bytes;
 }
 
-std::optional<Error> writeFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+namespace {
+
+// Writes the bytes into a temporary file beside path, then renames it over path, or links it
+// to path when an existing file must stay (link fails when the name is taken, even by a file
+// that appeared meanwhile); the temporary name then goes with the TemporaryFile.
+std::optional<Error> writeThroughTemporaryFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                                               bool replaceExisting) {
     TemporaryFile temp(path);
     if (temp.fd() < 0) return fileError(path, "Cannot create a file beside", errno);
     std::size_t written = 0;
@@ -69,9 +75,23 @@ std::optional<Error> writeFileAtomically(const std::filesystem::path& path, std:
     ::fchmod(temp.fd(), 0644);
     if (::fsync(temp.fd()) != 0) return fileError(path, "Cannot write", errno);
     if (!temp.close()) return fileError(path, "Cannot write", errno);
-    if (::rename(temp.name().c_str(), path.c_str()) != 0) return fileError(path, "Cannot write", errno);
-    temp.commit();
+    if (replaceExisting) {
+        if (::rename(temp.name().c_str(), path.c_str()) != 0) return fileError(path, "Cannot write", errno);
+        temp.commit();
+    } else if (::link(temp.name().c_str(), path.c_str()) != 0) {
+        return fileError(path, "Cannot write", errno);
+    }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Error> writeFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+    return writeThroughTemporaryFile(path, bytes, true);
+}
+
+std::optional<Error> writeNewFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+    return writeThroughTemporaryFile(path, bytes, false);
 }
 
 }  // namespace mugzap

@@ -13,4 +13,8 @@ std::filesystem::path dataDirectory();
 // $XDG_CACHE_HOME/mugzap, or ~/.cache/mugzap when the variable is unset or relative.
 std::filesystem::path cacheDirectory();
 
+// The user's pictures folder itself (no application subfolder): $XDG_PICTURES_DIR,
+// else the one user-dirs.dirs in the config home names, else ~/Pictures.
+std::filesystem::path picturesDirectory();
+
 }  // namespace mugzap

@@ -2,6 +2,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
 
 #include "platform/xdg_dirs.h"
 
@@ -23,6 +26,20 @@ std::filesystem::path baseDirectory(const char* variable, const char* fallbackUn
     return homeDirectory() / fallbackUnderHome;
 }
 
+// A folder named in user-dirs.dirs: lines like XDG_PICTURES_DIR="$HOME/Pictures", the value
+// either absolute or relative to the home folder.
+std::optional<std::filesystem::path> userDirectory(const std::string& key) {
+    std::ifstream in(baseDirectory("XDG_CONFIG_HOME", ".config") / "user-dirs.dirs");
+    const std::string prefix = key + "=\"";
+    for (std::string line; std::getline(in, line);) {
+        if (!line.starts_with(prefix) || line.size() <= prefix.size() || line.back() != '"') continue;
+        const std::string value = line.substr(prefix.size(), line.size() - prefix.size() - 1);
+        if (value.starts_with("$HOME/")) return homeDirectory() / value.substr(6);
+        if (value.starts_with("/")) return std::filesystem::path(value);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::filesystem::path configDirectory() { return baseDirectory("XDG_CONFIG_HOME", ".config") / kApplicationFolder; }
@@ -30,5 +47,10 @@ std::filesystem::path configDirectory() { return baseDirectory("XDG_CONFIG_HOME"
 std::filesystem::path dataDirectory() { return baseDirectory("XDG_DATA_HOME", ".local/share") / kApplicationFolder; }
 
 std::filesystem::path cacheDirectory() { return baseDirectory("XDG_CACHE_HOME", ".cache") / kApplicationFolder; }
+
+std::filesystem::path picturesDirectory() {
+    if (const char* value = std::getenv("XDG_PICTURES_DIR"); value && *value == '/') return value;
+    return userDirectory("XDG_PICTURES_DIR").value_or(homeDirectory() / "Pictures");
+}
 
 }  // namespace mugzap

@@ -8,6 +8,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # graphics: drawing, codecs, photo orientation
   libcairo2-dev libturbojpeg0-dev libpng-dev libexif-dev
+  # text in the scene graph: pango over cairo
+  libpango1.0-dev
   # cryptography
   libssl-dev openssl
   # face detection (the landmark model may ship bzip2-compressed), preferences
@@ -16,7 +18,9 @@ packages=(
   libglib2.0-dev nlohmann-json3-dev
   # the application on screen: GTK, libadwaita, sound, fonts, the desktop entry
   libgtkmm-4.0-dev libadwaita-1-dev libgstreamer1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-  fonts-dejavu-core desktop-file-utils
+  fonts-dejavu-core fonts-dejavu-extra desktop-file-utils
+  # the mail hand-off to the desktop's mail client (xdg-email)
+  xdg-utils
   # the tests that start the application: a virtual display and a session bus
   xvfb xauth dbus
   # HTTP: libcurl, and cpp-httplib for the stand-in servers of the tests

@@ -11,6 +11,8 @@
 #include "platform/graphics/geometry.h"
 #include "platform/graphics/image.h"
 
+struct _cairo;  // cairo_t, for drawing libraries built on cairo
+
 namespace mugzap {
 
 // Numbered as the drawing code numbers it.
@@ -98,6 +100,12 @@ public:
 
     // A copy of what has been drawn, at scale 1, orientation up.
     Image makeImage();
+
+    // The cairo context underneath, set to the current transform and clip, for
+    // libraries that draw with cairo themselves (text through pango). Sources
+    // they set do not carry the context's alpha: multiply by alpha().
+    _cairo* cairoContext();
+    float alpha() const;
 
 private:
     struct State;

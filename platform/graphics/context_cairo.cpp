@@ -145,6 +145,10 @@ void BitmapContext::restoreGState() {
 
 void BitmapContext::setInterpolationQuality(InterpolationQuality q) { state_->paint().quality = q; }
 void BitmapContext::setAlpha(float alpha) { state_->paint().alpha = std::clamp(alpha, 0.0f, 1.0f); }
+
+float BitmapContext::alpha() const { return state_->stack.back().alpha; }
+
+cairo_t* BitmapContext::cairoContext() { return state_->cairo.get(); }
 void BitmapContext::setFillColor(const Color& c) { state_->paint().fill = c; }
 void BitmapContext::setStrokeColor(const Color& c) { state_->paint().stroke = c; }
 void BitmapContext::setLineWidth(float width) { cairo_set_line_width(state_->cairo.get(), width); }

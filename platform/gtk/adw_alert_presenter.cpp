@@ -11,12 +11,14 @@ namespace {
 struct Pending {
     Alert alert;
     std::weak_ptr<AlertViewDelegate> delegate;
+    GtkWidget* entry = nullptr;  // the dialog's own, alive while it answers
 };
 
 void onResponse(AdwMessageDialog*, const char* response, gpointer data) {
     auto* pending = static_cast<Pending*>(data);
     // Responses are the button indices; closing the dialog otherwise answers as the cancel button.
     const int index = response ? std::atoi(response) : 0;
+    if (pending->entry) pending->alert.textFieldText = gtk_editable_get_text(GTK_EDITABLE(pending->entry));
     if (auto delegate = pending->delegate.lock()) delegate->alertViewDidDismissWithButtonIndex(pending->alert, index);
 }
 
@@ -43,7 +45,20 @@ void AdwAlertPresenter::show(const Alert& alert, std::weak_ptr<AlertViewDelegate
             adw_message_dialog_set_response_appearance(message, last.c_str(), ADW_RESPONSE_SUGGESTED);
         }
     }
-    g_signal_connect_data(dialog, "response", G_CALLBACK(onResponse), new Pending{alert, std::move(delegate)},
+    GtkWidget* entry = nullptr;
+    if (alert.textFieldText) {
+        entry = gtk_entry_new();
+        gtk_editable_set_text(GTK_EDITABLE(entry), alert.textFieldText->c_str());
+        // A clear button, always shown.
+        gtk_entry_set_icon_from_icon_name(GTK_ENTRY(entry), GTK_ENTRY_ICON_SECONDARY, "edit-clear-symbolic");
+        g_signal_connect(entry, "icon-press", G_CALLBACK(+[](GtkEntry* e, GtkEntryIconPosition, gpointer) {
+                             gtk_editable_set_text(GTK_EDITABLE(e), "");
+                         }),
+                         nullptr);
+        gtk_entry_set_activates_default(GTK_ENTRY(entry), TRUE);
+        adw_message_dialog_set_extra_child(message, entry);
+    }
+    g_signal_connect_data(dialog, "response", G_CALLBACK(onResponse), new Pending{alert, std::move(delegate), entry},
                           freePending, GConnectFlags{});
     gtk_window_present(GTK_WINDOW(dialog));
     if (presented_) {

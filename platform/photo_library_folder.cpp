@@ -1,0 +1,62 @@
+#include <cerrno>
+#include <ctime>
+#include <string>
+
+#include "platform/files.h"
+#include "platform/graphics/image_codec.h"
+#include "platform/main_queue.h"
+#include "platform/photo_library.h"
+#include "platform/xdg_dirs.h"
+
+namespace mugzap {
+
+namespace {
+
+constexpr int kMaximumNameTries = 1000;
+
+std::string timestampName() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[64];
+    std::strftime(text, sizeof text, "Mugzap %Y-%m-%d %H.%M.%S", &local);
+    return text;
+}
+
+}  // namespace
+
+Result<std::filesystem::path> savePictureInFolder(const Image& image, const std::filesystem::path& folder) {
+    // PNG: the picture already went through JPEG once when it was rendered; a
+    // second lossy pass would blur it and the watermark's lettering further.
+    auto png = pngRepresentation(image);
+    if (!png) return png.error();
+    std::error_code made;
+    std::filesystem::create_directories(folder, made);
+    if (made) return Error{kFileErrorDomain, made.value(), "Cannot make " + folder.string() + ": " + made.message()};
+    const std::string stem = timestampName();
+    for (int n = 1; n <= kMaximumNameTries; ++n) {
+        const auto path = folder / (stem + (n > 1 ? " " + std::to_string(n) : "") + ".png");
+        auto error = writeNewFileAtomically(path, png.value());
+        if (!error) return path;
+        if (error->code != EEXIST) return *error;
+    }
+    return Error{kFileErrorDomain, EEXIST, "No free file name for " + stem + " in " + folder.string()};
+}
+
+FolderPhotoLibrary::FolderPhotoLibrary(MainQueue& queue, Background background, std::filesystem::path folder)
+    : queue_(queue), background_(std::move(background)), folder_(std::move(folder)) {}
+
+std::filesystem::path FolderPhotoLibrary::defaultFolder() { return picturesDirectory() / "Mugzap"; }
+
+void FolderPhotoLibrary::writeImageToSavedPhotosAlbum(const Image& image,
+                                                      std::function<void(std::optional<Error>)> completion) {
+    MainQueue* queue = &queue_;
+    background_([queue, image, folder = folder_, completion = std::move(completion)]() mutable {
+        auto saved = savePictureInFolder(image, folder);
+        std::optional<Error> error;
+        if (!saved) error = saved.error();
+        queue->async([completion = std::move(completion), error] { completion(error); });
+    });
+}
+
+}  // namespace mugzap

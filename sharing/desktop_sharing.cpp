@@ -1,0 +1,38 @@
+#include "sharing/desktop_sharing.h"
+
+#include "platform/main_queue.h"
+
+namespace mugzap {
+
+namespace {
+void onNewThread(std::function<void()> work) { detachNewThread(std::move(work)); }
+}  // namespace
+
+std::shared_ptr<ShareViewController> makeShareScreen(const ShareServices& services, Image imageToPost) {
+    auto screen = ShareViewController::init(services);
+    screen->setImageToPost(std::move(imageToPost));
+    screen->viewDidLoad();
+    return screen;
+}
+
+DesktopSharing::DesktopSharing(const EditorServices& editor, ProgressOverlay& overlay, Navigator& navigator)
+    : photos_(*editor.mainQueue, onNewThread), mail_(*editor.urls) {
+    services_.mainQueue = editor.mainQueue;
+    services_.animator = editor.animator;
+    services_.alerts = editor.alerts;
+    services_.urls = editor.urls;
+    services_.audio = editor.audio;
+    services_.analytics = editor.analytics;
+    services_.overlay = &overlay;
+    services_.navigator = &navigator;
+    services_.photoLibrary = &photos_;
+    services_.mail = &mail_;
+    services_.documents = &documents_;
+    services_.background = onNewThread;
+}
+
+void DesktopSharing::pushShareScreen(Image imageToPost) {
+    services_.navigator->pushScreen(makeShareScreen(services_, std::move(imageToPost))->screen(), true);
+}
+
+}  // namespace mugzap

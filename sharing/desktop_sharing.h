@@ -1,0 +1,33 @@
+#pragma once
+// The share screen as the desktop application makes it: the editor's
+// services plus the pictures folder, the mail client and "open in", and the
+// push onto the navigation stack.
+
+#include <memory>
+
+#include "editor/editor_services.h"
+#include "platform/document_interaction.h"
+#include "platform/mail_composer.h"
+#include "platform/photo_library.h"
+#include "sharing/share_view_controller.h"
+
+namespace mugzap {
+
+// A share screen for the picture, its view loaded.
+std::shared_ptr<ShareViewController> makeShareScreen(const ShareServices& services, Image imageToPost);
+
+class DesktopSharing {
+public:
+    DesktopSharing(const EditorServices& editor, ProgressOverlay& overlay, Navigator& navigator);
+
+    // Makes the share screen for the rendered picture and pushes it, animated.
+    void pushShareScreen(Image imageToPost);
+
+private:
+    FolderPhotoLibrary photos_;
+    XdgEmailComposer mail_;
+    DesktopDocumentInteraction documents_;
+    ShareServices services_;
+};
+
+}  // namespace mugzap
