@@ -1,5 +1,7 @@
 #include "sharing/share_pictures.h"
 
+#include <cmath>
+
 #include "imaging/resize.h"
 #include "platform/graphics/upright_bitmap.h"
 
@@ -25,10 +27,12 @@ Image instagramPicture(const Image& picture) {
     if (original.width < kInstagramSide || original.height < kInstagramSide)
         prepared = imaging::resizedImageWithContentMode(picture, imaging::ContentMode::ScaleAspectFill,
                                                         {kInstagramSide, kInstagramSide}, InterpolationQuality::High);
-    // Cut from the middle of the prepared picture: a scaled-up one is taller than it was.
+    // Cut from the middle of the prepared picture (a scaled-up one is taller than it
+    // was), on a whole row so the cut stays square.
     if (original.width < original.height)
         prepared = imaging::croppedImage(
-            prepared, Rect(0, (prepared.size().height - kInstagramSide) / 2, kInstagramSide, kInstagramSide));
+            prepared,
+            Rect(0, std::floor((prepared.size().height - kInstagramSide) / 2), kInstagramSide, kInstagramSide));
     return prepared;
 }
 

@@ -31,6 +31,7 @@ namespace mugzap {
 namespace {
 
 using State = ShareViewController::RowState;
+
 constexpr std::size_t kFixedWord = 15;  // "Outstanding!", whose sound keeps its "!"
 
 class ShareTest : public ::testing::Test {
@@ -46,6 +47,8 @@ protected:
     }
     void TearDown() override {
         ::setenv("PATH", savedPath.c_str(), 1);
+        // The counting still queued uses this fixture's defaults.
+        RatingPrompt::sharedInstance()->waitUntilIdle();
         RatingPrompt::setSharedInstance(nullptr);
     }
 
@@ -151,6 +154,35 @@ TEST_F(ShareTest, TheTableHasARowAndAButtonPerChannelAndTheFooterLabel) {
     EXPECT_EQ(screen->encourageLabel()->text(), "");
 }
 
+TEST_F(ShareTest, TheScreenDrawsItsButtonsAndTheWord) {
+    auto screen = makeScreen();
+    const View& view = *screen->view();
+    auto draw = [&] {
+        BitmapContext context = BitmapContext::imageContext(view.bounds().size);
+        view.renderInContext(context);
+        return context.makeImage();
+    };
+    // White text pixels inside the word's label.
+    auto whitePixels = [&](const Image& drawn) {
+        const Rect label = screen->encourageLabel()->frame();
+        int count = 0;
+        for (int y = static_cast<int>(label.minY()); y < static_cast<int>(label.maxY()); ++y)
+            for (int x = static_cast<int>(label.minX()); x < static_cast<int>(label.maxX()); ++x) {
+                const Rgba p = drawn.bitmap().pixel(x, y);
+                count += p.r > 240 && p.g > 240 && p.b > 240;
+            }
+        return count;
+    };
+    EXPECT_EQ(whitePixels(draw()), 0);
+    screen->showCoolLabel();
+    const Image drawn = draw();
+    EXPECT_GT(whitePixels(drawn), 200);
+    // The Save button shows its blue artwork in its row.
+    const Point middle = screen->switchArray()[4]->convertPointToView({47, 16}, &view);
+    const Rgba button = drawn.bitmap().pixel(static_cast<int>(middle.x), static_cast<int>(middle.y));
+    EXPECT_GT(button.b, button.r + 60);
+}
+
 TEST_F(ShareTest, EveryWordHasItsSoundAndTheDrawnOneIsShownAndPlayed) {
     auto screen = makeScreen();
     ASSERT_EQ(screen->wordsOfEncouragement().size(), 36u);
@@ -200,6 +232,181 @@ TEST_F(ShareTest, AFailedSaveSaysSoAndPutsTheButtonBack) {
     EXPECT_EQ(screen->rowState(ShareViewController::SaveToLibrary), State::Idle);
     EXPECT_EQ(overlay.status(), "Error saving! Try again.");
     EXPECT_EQ(loggedNames(), (std::vector<std::string>{"Error saving image"}));
+    EXPECT_EQ(significantEvents(), 0);
+}
+
+TEST_F(ShareTest, InstagramGetsTheSizedWatermarkedJpegAndTheCaption) {
+    struct Case {
+        int width, height;
+        Size written;
+    };
+    urls = RecordingUrlOpener(std::set<std::string>{"instagram"});
+    for (const Case& c : {Case{1000, 800, {1000, 800}}, Case{800, 1000, {612, 612}}, Case{500, 400, {765, 612}},
+                          Case{500, 700, {612, 612}}}) {
+        // Bands: red above row 194, green to row 806, blue below; a cut at y 194 leaves green on top.
+        Bitmap bands = test::solid(c.width, c.height, {0, 200, 0, 255});
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                if (y < 194 || y >= 806) bands.setPixel(x, y, y < 194 ? Rgba{200, 0, 0, 255} : Rgba{0, 0, 200, 255});
+        auto screen = makeScreen(Image(std::move(bands)));
+        screen->pressedShareButton(ShareViewController::Instagram);
+        EXPECT_EQ(screen->rowState(ShareViewController::Instagram), State::Idle);  // no busy state
+        const auto file = folder.path() / "home" / "Documents" / "Share.ig";
+        auto written = readImageFile(file);
+        ASSERT_TRUE(written) << c.width << "x" << c.height;
+        EXPECT_EQ(written.value().size(), c.written) << c.width << "x" << c.height;
+        if (c.height == 1000) {
+            const Rgba top = written.value().bitmap().pixel(300, 2);
+            EXPECT_GT(top.g, 150);
+            EXPECT_LT(top.r, 60);
+        }
+        ASSERT_FALSE(documents.handedOff.empty());
+        const DocumentHandOff& handOff = documents.handedOff.back();
+        EXPECT_EQ(handOff.file, file);
+        EXPECT_EQ(handOff.typeIdentifier, "com.instagram.photo");
+        EXPECT_EQ(handOff.annotation.at("InstagramCaption"), "This #mugzap app is absurd! Via @mugzap");
+    }
+    EXPECT_EQ(loggedNames().front(), "Clicked Instagram button");
+}
+
+TEST_F(ShareTest, WithoutInstagramTheAlertOffersTheStorePage) {
+    for (bool storeOpens : {true, false}) {
+        urls = RecordingUrlOpener(storeOpens ? std::set<std::string>{"https"} : std::set<std::string>{});
+        auto screen = makeScreen();
+        screen->pressedShareButton(ShareViewController::Instagram);
+        const Alert alert = onlyAlert();
+        EXPECT_EQ(alert.title, "");
+        EXPECT_EQ(alert.message, "Please download and install Instagram to upload photos");
+        EXPECT_EQ(alert.buttonTitles(), (std::vector<std::string>{"No thanks", "Download"}));
+        EXPECT_EQ(alert.tag, 1);
+        alerts.pressButton(1);
+        if (storeOpens) EXPECT_EQ(urls.openedURLs(), (std::vector<std::string>{kInstagramStorePage}));
+        else EXPECT_EQ(overlay.status(), "Can't open App Store");
+        EXPECT_TRUE(documents.handedOff.empty());
+    }
+}
+
+TEST_F(ShareTest, WithoutMailTheAlertShowsAndTheRowNeverGetsBusy) {
+    struct Case {
+        bool mailClient, mailtoHandler;
+    };
+    for (const Case& c : {Case{false, true}, Case{true, false}}) {
+        ::setenv("PATH", (folder.path() / "empty").c_str(), 1);
+        if (c.mailClient) installMailClient(0);
+        urls = RecordingUrlOpener(c.mailtoHandler ? std::set<std::string>{"mailto"} : std::set<std::string>{});
+        auto screen = makeScreen();
+        screen->pressedShareButton(ShareViewController::Email);
+        EXPECT_EQ(screen->rowState(ShareViewController::Email), State::Idle);
+        const Alert alert = onlyAlert();
+        EXPECT_EQ(alert.title, "Error!");
+        EXPECT_EQ(alert.message, "Email is not setup on theis device. Setup an account to email Mugzap pics");
+        EXPECT_EQ(alert.buttonTitles(), (std::vector<std::string>{"OK"}));
+        alerts.pressButton(0);
+        EXPECT_FALSE(std::filesystem::exists(mailArguments()));
+    }
+}
+
+TEST_F(ShareTest, MailGoesToXdgEmailWithTheWatermarkedPngAttached) {
+    installMailClient(0);
+    auto screen = makeScreen();
+    screen->pressedShareButton(ShareViewController::Email);
+    EXPECT_EQ(screen->rowState(ShareViewController::Email), State::Busy);
+    ASSERT_TRUE(queue.runUntil([&] { return screen->rowState(3) != State::Busy; }, 10));
+    expectDone(*screen, ShareViewController::Email);
+    std::vector<std::string> args;
+    std::ifstream in(mailArguments());
+    for (std::string line; std::getline(in, line);) args.push_back(line);
+    ASSERT_EQ(args.size(), 7u);
+    EXPECT_EQ(std::vector<std::string>(args.begin(), args.begin() + 6),
+              (std::vector<std::string>{"--utf8", "--subject", "This app is hilarious!", "--body", emailBody(), "--attach"}));
+    const std::filesystem::path attachment = args[6];
+    EXPECT_EQ(attachment.filename(), "Mugzapped.png");
+    EXPECT_EQ(attachment.parent_path().parent_path(), XdgEmailComposer::attachmentsFolder());
+    auto picture = readImageFile(attachment);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture.value().size(), (Size{640, 480}));
+    EXPECT_EQ(loggedNames(), (std::vector<std::string>{"Sent email"}));
+    EXPECT_EQ(significantEvents(), 1);
+}
+
+TEST_F(ShareTest, AFailedMailPutsTheButtonBackAndSaysSo) {
+    installMailClient(3);
+    auto screen = makeScreen();
+    screen->pressedShareButton(ShareViewController::Email);
+    ASSERT_TRUE(queue.runUntil([&] { return screen->rowState(3) != State::Busy; }, 10));
+    EXPECT_EQ(screen->rowState(ShareViewController::Email), State::Idle);
+    EXPECT_EQ(overlay.status(), "Error sending email. Please try again.");
+    EXPECT_EQ(loggedNames(), (std::vector<std::string>{"Error sending email"}));
+    EXPECT_EQ(significantEvents(), 0);
+}
+
+TEST_F(ShareTest, FacebookAsksForACaptionAndPostsTheWatermarkedPicture) {
+    std::vector<std::pair<std::string, Size>> posted;
+    login = [](const std::vector<std::string>& perms, std::function<void()> onSuccess, auto) {
+        EXPECT_FALSE(perms.empty());
+        onSuccess();
+    };
+    post = [&](const std::string& message, const Image& picture, std::function<void()> onSuccess, auto) {
+        posted.emplace_back(message, picture.size());
+        onSuccess();
+    };
+    auto screen = makeScreen();
+    screen->pressedShareButton(ShareViewController::Facebook);
+    EXPECT_EQ(screen->rowState(ShareViewController::Facebook), State::Busy);
+    const Alert caption = onlyAlert();
+    EXPECT_EQ(caption.title, "Enter Facebook Caption");
+    EXPECT_EQ(caption.buttonTitles(), (std::vector<std::string>{"Cancel", "Post"}));
+    EXPECT_EQ(caption.tag, 2);
+    EXPECT_EQ(caption.textFieldText, facebookText());
+    alerts.setTextFieldText("Look at us");
+    alerts.pressButton(1);
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].first, "Look at us");
+    EXPECT_EQ(posted[0].second, (Size{640, 480}));
+    expectDone(*screen, ShareViewController::Facebook);
+    EXPECT_EQ(loggedNames(), (std::vector<std::string>{"Posted Image to Facebook"}));
+    EXPECT_EQ(significantEvents(), 1);
+}
+
+// Every way a channel can end without success puts its row's button back, with the channel's own message.
+TEST_F(ShareTest, CancelsAndFailuresReturnTheRowToItsButton) {
+    struct Case {
+        const char* name;
+        int row;
+        bool loginWorks;
+        int captionButton;  // -1: no caption alert
+        const char* title;
+        const char* message;
+        const char* button;
+    };
+    const Case cases[] = {
+        {"no login", 0, false, -1, "Error!", "Could not sign in with Facebook. Please try again.", "OK"},
+        {"caption cancelled", 0, true, 0, nullptr, nullptr, nullptr},
+        {"post failed", 0, true, 1, "Error!", "Could not post to Facebook. Please try again.", "OK"},
+        {"no twitter", 1, true, -1, "Error", "Twitter is not accessible or the user has not setup an account", "Ok"},
+    };
+    for (const Case& c : cases) {
+        login = c.loginWorks ? decltype(login)([](const auto&, std::function<void()> ok, auto) { ok(); })
+                             : decltype(login)();
+        post = {};
+        const int before = logouts;
+        auto screen = makeScreen();
+        screen->pressedShareButton(c.row);
+        if (c.captionButton >= 0) alerts.pressButton(c.captionButton);
+        queue.runFor(0.02);
+        EXPECT_EQ(screen->rowState(c.row), State::Idle) << c.name;
+        EXPECT_EQ(screen->cellForRow(c.row)->accessoryView(), screen->switchArray()[static_cast<std::size_t>(c.row)]);
+        if (c.title) {
+            const Alert alert = onlyAlert();
+            EXPECT_EQ(alert.title, c.title) << c.name;
+            EXPECT_EQ(alert.message, c.message) << c.name;
+            EXPECT_EQ(alert.buttonTitles(), (std::vector<std::string>{c.button})) << c.name;
+            alerts.pressButton(0);
+        }
+        EXPECT_TRUE(alerts.visibleAlerts().empty()) << c.name;
+        EXPECT_EQ(logouts - before, c.captionButton == 1 ? 1 : 0) << c.name;
+    }
+    EXPECT_EQ(loggedNames(), (std::vector<std::string>{"Facebook posting error"}));
     EXPECT_EQ(significantEvents(), 0);
 }
 
