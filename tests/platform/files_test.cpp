@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "platform/files.h"
@@ -46,6 +47,17 @@ TEST_F(FilesTest, AFailedWriteLeavesNothingBehind) {
         fs::permissions(dir, fs::perms::owner_all);
     }
     EXPECT_TRUE(fs::is_empty(dir));
+}
+
+TEST_F(FilesTest, ANewFileNeverReplacesOneThatIsThere) {
+    const fs::path file = dir / "picture.png";
+    const std::vector<std::uint8_t> first{1, 2, 3}, second(5000, 9);
+    ASSERT_FALSE(writeNewFileAtomically(file, first));
+    auto error = writeNewFileAtomically(file, second);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, EEXIST);
+    EXPECT_EQ(readFile(file).value(), first);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 
 TEST_F(FilesTest, ReadingAMissingFileIsAnError) {

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <set>
 
 #include "analytics/usage_analytics.h"
 #include "app/rating_prompt.h"
@@ -37,7 +38,6 @@ constexpr std::size_t kFixedWord = 15;  // "Outstanding!", whose sound keeps its
 class ShareTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::filesystem::remove_all(FolderPhotoLibrary::defaultFolder());
         defaults = std::move(UserDefaults::open(folder.path() / "prefs.sqlite")).value();
         RatingPromptConfiguration rating;
         rating.bundleVersion = "1.0";
@@ -197,6 +197,15 @@ TEST_F(ShareTest, EveryWordHasItsSoundAndTheDrawnOneIsShownAndPlayed) {
 }
 
 TEST_F(ShareTest, SavingWritesANewDecodablePictureEachTimeAndMarksTheRowDone) {
+    // The test home's pictures folder outlives test runs: only the files added here count.
+    auto pictures = [] {
+        std::set<std::filesystem::path> files;
+        std::error_code missing;
+        for (const auto& entry : std::filesystem::directory_iterator(picturesDirectory() / "Mugzap", missing))
+            files.insert(entry.path());
+        return files;
+    };
+    const auto before = pictures();
     for (int save = 1; save <= 2; ++save) {
         auto screen = makeScreen();
         screen->pressedShareButton(ShareViewController::SaveToLibrary);
@@ -206,11 +215,11 @@ TEST_F(ShareTest, SavingWritesANewDecodablePictureEachTimeAndMarksTheRowDone) {
         // Done is final: the row has no button to press any more.
         screen->pressedShareButton(ShareViewController::SaveToLibrary);
         queue.runFor(0.05);
-        std::vector<std::filesystem::path> files;
-        for (const auto& entry : std::filesystem::directory_iterator(picturesDirectory() / "Mugzap"))
-            files.push_back(entry.path());
-        ASSERT_EQ(files.size(), static_cast<std::size_t>(save));
-        for (const auto& file : files) {
+        std::vector<std::filesystem::path> added;
+        for (const auto& file : pictures())
+            if (!before.contains(file)) added.push_back(file);
+        ASSERT_EQ(added.size(), static_cast<std::size_t>(save));
+        for (const auto& file : added) {
             auto picture = readImageFile(file);
             ASSERT_TRUE(picture) << file;
             EXPECT_EQ(picture.value().size(), (Size{640, 480}));
@@ -218,6 +227,8 @@ TEST_F(ShareTest, SavingWritesANewDecodablePictureEachTimeAndMarksTheRowDone) {
     }
     EXPECT_EQ(significantEvents(), 2);
     EXPECT_EQ(loggedNames(), (std::vector<std::string>{"Saved image to library", "Saved image to library"}));
+    for (const auto& file : pictures())
+        if (!before.contains(file)) std::filesystem::remove(file);
 }
 
 TEST_F(ShareTest, AFailedSaveSaysSoAndPutsTheButtonBack) {
