@@ -293,8 +293,8 @@ private:
     std::unique_ptr<FileChooserPicker> picker_;
     std::unique_ptr<GStreamerAudioServices> audio_;
     std::unique_ptr<linkShareHelper> storeHandOff_;
-    std::unique_ptr<DesktopSharing> sharing_;
     DesktopUrlOpener urls_;
+    std::unique_ptr<DesktopSharing> sharing_;  // uses urls_
     std::shared_ptr<AppDelegate> delegate_;
     bool minimised_ = false;
     bool awaitingPhoto_ = false;
