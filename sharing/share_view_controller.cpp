@@ -1,7 +1,5 @@
 #include "sharing/share_view_controller.h"
 
-#include <random>
-
 #include "analytics/usage_analytics.h"
 #include "app/rating_prompt.h"
 #include "platform/audio.h"
@@ -201,8 +199,7 @@ void ShareViewController::showCoolLabel() {
     if (services_.randomIndex) {
         index = services_.randomIndex(count) % count;
     } else {
-        static thread_local std::mt19937 generator{std::random_device{}()};
-        index = std::uniform_int_distribution<std::size_t>(0, count - 1)(generator);
+        index = std::uniform_int_distribution<std::size_t>(0, count - 1)(random_);
     }
     // The sounds live in their own folder of the resources; the shared audio session needs no activating here.
     const auto sound = pathForResource("sounds/" + soundsOfEncouragement_[index], "mp3");

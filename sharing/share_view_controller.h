@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,7 @@ private:
     std::unique_ptr<AudioPlayer> audioPlayer_;
     std::optional<DocumentHandOff> documentController_;
     std::vector<std::string> wordsOfEncouragement_, soundsOfEncouragement_, fbPerms_;
+    std::mt19937 random_{std::random_device{}()};
 };
 
 }  // namespace mugzap
