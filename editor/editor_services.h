@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/face_detection.h"
+#include "platform/graphics/image.h"
 
 namespace mugzap {
 
@@ -37,6 +38,10 @@ struct EditorServices {
     std::function<void(const std::string& itunesId)> switchToAppStoreWithItunesID;
     // Closes the editor, back to the screen that opened it.
     std::function<void()> dismiss;
+    // Pushes the share screen for the rendered picture on the editor's navigation stack.
+    std::function<void(Image imageToPost)> pushShareScreen;
+    // The animated upgrade button of the title bar, calling the action when pressed; absent: no title button.
+    std::function<std::shared_ptr<View>(std::function<void()> action)> makeUpgradeButton;
 };
 
 }  // namespace mugzap
