@@ -235,6 +235,15 @@ void HomeViewController::showZiraDorevViewWithImage(Image image) {
     std::weak_ptr<HomeViewController> weak = weak_from_this();
     EditorServices editorServices = services_.editorServices;
     editorServices.window = services_.navigator->makeScreenWindow();
+    editorServices.makeUpgradeButton = [timers = services_.timers, animator = services_.animator](
+                                           std::function<void()> action) -> std::shared_ptr<View> {
+        auto button = GlowingButton::initWithImage(imageNamed("UpgradeButton"), *timers, *animator);
+        button->setGlowImage(imageNamed("UpgradeButtonGlow"));
+        button->setHighlightedImage(imageNamed("UpgradeButtonPressed"));
+        button->setAction(std::move(action));
+        button->startAnimating();
+        return button;
+    };
     editorServices.dismiss = [weak] {
         if (auto self = weak.lock()) self->services_.navigator->dismissModal(true);
     };

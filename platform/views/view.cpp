@@ -125,7 +125,8 @@ void View::render(BitmapContext& context, const Animator* animator, double now) 
         context.addRect(bounds_);
         context.clip();
     }
-    drawContent(context);
+    if (animator) drawContentOnScreen(context);
+    else drawContent(context);
     for (const auto& sub : subviews_) {
         context.saveGState();
         if (animator) {

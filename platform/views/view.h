@@ -94,6 +94,8 @@ public:
 protected:
     // The view's own content, in its bounds space, after the background.
     virtual void drawContent(BitmapContext& context) const;
+    // The same for an on-screen frame, where a view may draw from what it kept of earlier frames.
+    virtual void drawContentOnScreen(BitmapContext& context) const { drawContent(context); }
 
 private:
     AffineTransform toSuperview() const;
