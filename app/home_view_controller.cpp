@@ -33,7 +33,6 @@ constexpr const char* kInstagramStoreUrl = "https://apps.apple.com/app/instagram
 constexpr float kShakeAngle = std::numbers::pi_v<float> / 55;
 constexpr double kShakeStepDuration = 0.05;
 constexpr int kShakeRepeats = 4;
-constexpr float kEditorBarHeight = 44;
 
 const Color kHomeBackground{1.0f, 0.96f, 0.9f, 1};
 
@@ -58,17 +57,6 @@ std::shared_ptr<View> barItemWithImage(const Image& image, const Image& imagePre
 
 bool photoFitsEditor(Size size) {
     return size.width <= static_cast<float>(kLargestPhotoSide) && size.height <= static_cast<float>(kLargestPhotoSide);
-}
-
-void fitEditorCanvas(ZiraDorevViewController& editor) {
-    View& canvas = editor.subviewsHolder();
-    const Rect area = editor.view()->bounds();
-    const Size photo = canvas.bounds().size;
-    if (photo.width <= 0 || photo.height <= 0) return;
-    const float available = std::max(1.0f, area.size.height - kEditorBarHeight);
-    const float scale = std::min(area.size.width / photo.width, available / photo.height);
-    canvas.setCenter({area.size.width / 2, kEditorBarHeight + available / 2});
-    canvas.setTransform(AffineTransform::makeScale(scale, scale));
 }
 
 std::shared_ptr<HomeViewController> HomeViewController::init(HomeServices services) {
@@ -247,6 +235,15 @@ void HomeViewController::showZiraDorevViewWithImage(Image image) {
     std::weak_ptr<HomeViewController> weak = weak_from_this();
     EditorServices editorServices = services_.editorServices;
     editorServices.window = services_.navigator->makeScreenWindow();
+    editorServices.makeUpgradeButton = [timers = services_.timers, animator = services_.animator](
+                                           std::function<void()> action) -> std::shared_ptr<View> {
+        auto button = GlowingButton::initWithImage(imageNamed("UpgradeButton"), *timers, *animator);
+        button->setGlowImage(imageNamed("UpgradeButtonGlow"));
+        button->setHighlightedImage(imageNamed("UpgradeButtonPressed"));
+        button->setAction(std::move(action));
+        button->startAnimating();
+        return button;
+    };
     editorServices.dismiss = [weak] {
         if (auto self = weak.lock()) self->services_.navigator->dismissModal(true);
     };
@@ -267,17 +264,8 @@ void HomeViewController::presentEditor(const std::shared_ptr<ZiraDorevViewContro
                                        const std::shared_ptr<View>& window) {
     editor->viewDidLoad();
     window->addSubview(editor->view());
-    fitEditorCanvas(*editor);
-    Screen screen;
-    screen.window = window;
-    screen.closeButtonTitle = "Done";
-    std::weak_ptr<ZiraDorevViewController> weakEditor = editor;
-    screen.close = [weakEditor] {
-        if (auto e = weakEditor.lock()) e->done();
-    };
-    screen.owner = editor;
     editor_ = editor;
-    services_.navigator->presentModally(std::move(screen), ModalTransitionStyle::FlipHorizontal, true);
+    services_.navigator->presentModally(editor->screen(), ModalTransitionStyle::FlipHorizontal, true);
     if (editorPresented_) editorPresented_(editor);
 }
 

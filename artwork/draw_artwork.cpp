@@ -125,7 +125,9 @@ void roundButton(cairo_t* cr, double s, Rgb fill, const std::function<void(cairo
     symbol(cr, s);
 }
 
-void sisterAppButton(cairo_t* cr, double w, double h, Rgb fill, double glow) {
+// A pill-shaped button with a small face and a label, glowing when glow > 0.
+void pillButton(cairo_t* cr, double w, double h, Rgb fill, double glow, const char* label, double faceRadius,
+                double textSize) {
     if (glow > 0) {
         roundedRect(cr, 0.5, 0.5, w - 1, h - 1, h / 2);
         color(cr, {1, 0.95, 0.5}, glow);
@@ -137,8 +139,58 @@ void sisterAppButton(cairo_t* cr, double w, double h, Rgb fill, double glow) {
     color(cr, {1, 1, 1});
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
-    face(cr, 14, h / 2, 7, {1, 0.85, 0.6});
-    centredText(cr, "TRADE", w / 2 + 8, h / 2, 11, {1, 1, 1});
+    face(cr, 7 + faceRadius, h / 2, faceRadius, {1, 0.85, 0.6});
+    centredText(cr, label, w / 2 + faceRadius + 1, h / 2, textSize, {1, 1, 1});
+}
+
+void sisterAppButton(cairo_t* cr, double w, double h, Rgb fill, double glow) {
+    pillButton(cr, w, h, fill, glow, "TRADE", 7, 11);
+}
+
+void deleteButton(cairo_t* cr, double s, Rgb fill) {
+    cairo_arc(cr, s / 2, s / 2, s / 2 - 6, 0, 2 * pi);
+    color(cr, fill);
+    cairo_fill_preserve(cr);
+    color(cr, {1, 1, 1});
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    const double d = s / 2 - 12;
+    cairo_move_to(cr, s / 2 - d, s / 2 - d);
+    cairo_line_to(cr, s / 2 + d, s / 2 + d);
+    cairo_move_to(cr, s / 2 + d, s / 2 - d);
+    cairo_line_to(cr, s / 2 - d, s / 2 + d);
+    cairo_set_line_width(cr, 2.5);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+}
+
+// The bar's "Share" button, in the share tint.
+void shareButton(cairo_t* cr, double w, double h, double light) {
+    roundedRect(cr, 1, 2, w - 2, h - 4, 6);
+    cairo_set_source_rgb(cr, 69 / 255.0 * light, 73 / 255.0 * light, 199 / 255.0 * light);
+    cairo_fill_preserve(cr);
+    color(cr, {1, 1, 1}, 0.6);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    centredText(cr, "Share", w / 2, h / 2, 14, {1, 1, 1});
+}
+
+void upgradeButton(cairo_t* cr, double w, double h, Rgb fill, double glow) {
+    pillButton(cr, w, h, fill, glow, "MUG TRADE", 8, 12);
+}
+
+// The instructions over the editor: a dark veil with the gestures explained.
+void instructions(cairo_t* cr, double w, double h) {
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.72);
+    cairo_fill(cr);
+    const char* lines[] = {"Tap a pasted face to select it", "Drag to move it", "Pinch to resize, twist to turn",
+                           "Tap it again to mirror it", "Tap the X to delete it", "Double-tap to zoom the photo",
+                           "Tap the bomb to re-bomb", "Tap anywhere to start"};
+    const double step = std::min(34.0, (h - 40) / 8);
+    const double top = h / 2 - step * 3.5;
+    for (int i = 0; i < 8; ++i)
+        centredText(cr, lines[i], w / 2, top + step * i, i == 7 ? 13 : 16, i == 7 ? kOrange : Rgb{1, 1, 1});
 }
 
 // A share-row button: a rounded pill with a label.
@@ -350,6 +402,26 @@ std::vector<Artwork> artworks() {
              face(cr, 46, h / 2, 24, {1, 0.82, 0.55}, -0.2);
              centredText(cr, "Made with Mugzap", w / 2 + 20, h / 2, 40, {1, 1, 1});
          }},
+        {"rebomb1highlighted", 56, 56,
+         [](cairo_t* cr, double w, double h) {
+             cairo_arc(cr, w / 2, h / 2, w / 2 - 2, 0, 2 * pi);
+             color(cr, kDeepOrange);
+             cairo_fill_preserve(cr);
+             color(cr, {1, 0.9, 0.6});
+             cairo_set_line_width(cr, 2.5);
+             cairo_stroke(cr);
+             bomb(cr, w / 2 - 3, h / 2 + 5, 12);
+         }},
+        {"XButton", 37.5, 37.5, [](cairo_t* cr, double w, double) { deleteButton(cr, w, {0.85, 0.15, 0.1}); }},
+        {"XButtonPressed", 37.5, 37.5, [](cairo_t* cr, double w, double) { deleteButton(cr, w, {0.55, 0.08, 0.05}); }},
+        {"ShareButton", 64, 30, [](cairo_t* cr, double w, double h) { shareButton(cr, w, h, 1.0); }},
+        {"ShareButtonPressed", 64, 30, [](cairo_t* cr, double w, double h) { shareButton(cr, w, h, 0.7); }},
+        {"UpgradeButton", 120, 32, [](cairo_t* cr, double w, double h) { upgradeButton(cr, w, h, kBlue, 0); }},
+        {"UpgradeButtonPressed", 120, 32,
+         [](cairo_t* cr, double w, double h) { upgradeButton(cr, w, h, {0.15, 0.22, 0.4}, 0); }},
+        {"UpgradeButtonGlow", 120, 32, [](cairo_t* cr, double w, double h) { upgradeButton(cr, w, h, kBlue, 1); }},
+        {"translucent", 320, 436, [](cairo_t* cr, double w, double h) { instructions(cr, w, h); }},
+        {"LandscapeInstruction", 480, 268, [](cairo_t* cr, double w, double h) { instructions(cr, w, h); }},
         {"mugzap", 128, 128,
          [](cairo_t* cr, double w, double h) {
              roundedRect(cr, 4, 4, w - 8, h - 8, 26);

@@ -40,6 +40,8 @@ struct EditorServices {
     std::function<void()> dismiss;
     // Pushes the share screen for the rendered picture on the editor's navigation stack.
     std::function<void(Image imageToPost)> pushShareScreen;
+    // The animated upgrade button of the title bar, calling the action when pressed; absent: no title button.
+    std::function<std::shared_ptr<View>(std::function<void()> action)> makeUpgradeButton;
 };
 
 }  // namespace mugzap

@@ -4,11 +4,13 @@
 #include <numbers>
 
 #include "analytics/usage_analytics.h"
+#include "app/preferences_base.h"
 #include "editor/face_geometry.h"
 #include "imaging/rotation_methods.h"
 #include "imaging/view_rendering.h"
 #include "platform/console.h"
 #include "platform/main_queue.h"
+#include "platform/named_image.h"
 #include "platform/resources.h"
 #include "platform/url_opening.h"
 #include "platform/user_defaults.h"
@@ -29,6 +31,17 @@ constexpr float kSharedJpegQuality = 0.8f;
 constexpr float kCoveredFaceScale = 0.9f;
 // The navigation bar of a phone-sized screen, where the loading artwork sits.
 constexpr float kNavigationBarHeight = 44;
+constexpr const char* kFirstTimeUseKey = "FirstTimeUse";
+constexpr const char* kMarchingDashesKey = "linePhase";
+constexpr float kMarqueLineWidth = 2.0f;
+constexpr float kMarqueDashOn = 10, kMarqueDashOff = 5;
+constexpr double kMarchDuration = 0.5;
+constexpr float kDoubleTapZoomFactor = 4;
+constexpr float kZuriButtonSide = 56;
+constexpr float kZuriButtonMargin = 8;
+constexpr float kLandscapeZuriScale = 0.8f;
+constexpr float kLandscapeZuriDrop = 10;
+const Color kShareTint{69 / 255.0f, 73 / 255.0f, 199 / 255.0f, 1};
 
 const Color kWhite{1, 1, 1, 1};
 
@@ -68,13 +81,9 @@ void ZiraDorevViewController::viewDidLoad() {
     view_ = View::make(screen);
     view_->setBackgroundColor(Color{0, 0, 0, 1});
 
-    // The canvas has the photo's size in points; the photo view is its first subview, tag 0.
-    const Size photoSize = userPhoto_.size();
-    subviewsHolder_ = View::make(Rect({0, 0}, photoSize));
-    photoView_ = ImageView::make(Rect({0, 0}, photoSize), userPhoto_);
-    photoView_->setTag(0);
-    subviewsHolder_->addSubview(photoView_);
-    view_->addSubview(subviewsHolder_);
+    photoScrollView_ = ScrollView::make(view_->bounds(), services_.animator);
+    view_->addSubview(photoScrollView_);
+    configureScrollView();
 
     // Loading artwork on the navigation bar; the bar and the re-bomb button wait for detection.
     navigationBar_ = View::make(Rect(0, 0, screen.width(), kNavigationBarHeight));
@@ -85,9 +94,29 @@ void ZiraDorevViewController::viewDidLoad() {
     navigationBar_->addSubview(stillLogoView_);
     navigationBar_->setUserInteractionEnabled(false);
     view_->addSubview(navigationBar_);
-    zuriBtn_ = ImageView::make(Rect(screen.width() - 64, screen.height() - 64, 56, 56), loadArtwork("rebomb1", "png"));
+    zuriBtn_ = ImageView::make(Rect(0, 0, kZuriButtonSide, kZuriButtonSide), imageNamed("rebomb1"));
     zuriBtn_->setUserInteractionEnabled(false);
+    std::weak_ptr<ZiraDorevViewController> weak = weak_from_this();
+    zuriBtn_->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([weak](GestureRecognizer&) {
+        if (auto self = weak.lock()) self->onSwitchBtnTap();
+    }));
+    zuriBtn_->addGestureRecognizer(std::make_shared<PressGestureRecognizer>([weak](GestureRecognizer& g) {
+        if (auto self = weak.lock())
+            self->zuriBtn_->setImage(imageNamed(g.state() == GestureRecognizer::State::Began ? "rebomb1highlighted"
+                                                                                               : "rebomb1"));
+    }));
     view_->addSubview(zuriBtn_);
+    createMarque();
+
+    instructionView_ = ImageView::make(view_->bounds(), imageNamed("translucent"));
+    instructionView_->setContentMode(ViewContentMode::ScaleAspectFit);
+    instructionView_->setAlpha(0);
+    instructionView_->setHidden(true);
+    instructionView_->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([weak](GestureRecognizer&) {
+        if (auto self = weak.lock()) self->touchedInstructions();
+    }));
+    view_->addSubview(instructionView_);
+    layOutControls();
 
     totalNumberOfFaces_ = 0;
     currentZaraIdx_ = 0;
@@ -228,10 +257,14 @@ std::vector<std::shared_ptr<View>> ZiraDorevViewController::pastedCopies() const
 }
 
 void ZiraDorevViewController::addTapGestureRecognizersToZaraImageViews() {
+    std::weak_ptr<ZiraDorevViewController> weak = weak_from_this();
     for (const auto& copy : pastedCopies()) {
-        // Selection of a copy by a tap belongs to the interactive editing layer; the
-        // recogniser is in place so that a host can deliver taps to the copy.
-        copy->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([](GestureRecognizer&) {}));
+        auto tap = std::make_shared<TapGestureRecognizer>([weak](GestureRecognizer& g) {
+            if (auto self = weak.lock()) self->tapped(g);
+        });
+        tap->setDelegate(weak);
+        tap->requireGestureRecognizerToFail(doubleTapRecognizer_);
+        copy->addGestureRecognizer(tap);
     }
 }
 
@@ -313,14 +346,6 @@ void ZiraDorevViewController::onSwitchBtnTap() {
     animateFlashView();
 }
 
-void ZiraDorevViewController::exitEditMode() {
-    // Selection and the delete button belong to interactive editing; with none on
-    // screen there is nothing to leave.
-}
-
-void ZiraDorevViewController::showHelpOnFirstTimeUse() {
-    // The first-use instructions are shown by the interactive editing layer.
-}
 
 void ZiraDorevViewController::showSisterAppPrompt() {
     Alert alert{"Want to swap faces instead?", "Try out Mug Trade!", "No thanks", {"Sure!"}, kSisterAppAlertTag};
@@ -346,6 +371,9 @@ void ZiraDorevViewController::openSisterApp() {
 void ZiraDorevViewController::alertViewDidDismissWithButtonIndex(const Alert& alert, int buttonIndex) {
     switch (alert.tag) {
         case kNotEnoughFacesAlertTag: done(); break;
+        case kDeleteAlertTag:
+            if (buttonIndex == 1) deletePickedCopy();
+            break;
         case kSisterAppAlertTag:
             if (buttonIndex == 1) {
                 if (services_.analytics) services_.analytics->logEvent("Clicked prompt for Mugtrade");
@@ -369,6 +397,425 @@ std::vector<std::uint8_t> ZiraDorevViewController::takeSnapShotJpeg() const {
 Image ZiraDorevViewController::takeSnapShot() const {
     auto decoded = decodeImage(takeSnapShotJpeg());
     return decoded ? decoded.value() : Image();
+}
+
+}  // namespace mugzap
+
+// ---- The screen and its controls -------------------------------------------------------------
+
+namespace mugzap {
+
+namespace {
+
+// A bar button drawn from its artwork, showing the pressed artwork while held.
+std::shared_ptr<ImageView> barButton(const std::string& artwork, std::function<void()> action) {
+    const Image normal = imageNamed(artwork);
+    const Image pressed = imageNamed(artwork + "Pressed");
+    auto button = ImageView::make(Rect({0, 0}, normal.size()), normal);
+    button->addGestureRecognizer(
+        std::make_shared<TapGestureRecognizer>([action = std::move(action)](GestureRecognizer&) { action(); }));
+    std::weak_ptr<ImageView> weak = button;
+    button->addGestureRecognizer(std::make_shared<PressGestureRecognizer>([weak, normal, pressed](GestureRecognizer& g) {
+        if (auto b = weak.lock()) b->setImage(g.state() == GestureRecognizer::State::Began ? pressed : normal);
+    }));
+    return button;
+}
+
+}  // namespace
+
+Screen ZiraDorevViewController::screen() {
+    std::weak_ptr<ZiraDorevViewController> weak = weak_from_this();
+    Screen s;
+    s.window = services_.window;
+    s.closeButtonTitle = "Back";
+    s.close = [weak] {
+        if (auto self = weak.lock()) self->done();
+    };
+    s.rightBarItems.push_back(barButton("ShareButton", [weak] {
+        if (auto self = weak.lock(); self && !self->loading_) self->pressedShare();
+    }));
+    if (services_.makeUpgradeButton)
+        s.titleView = services_.makeUpgradeButton([weak] {
+            if (auto self = weak.lock()) self->pressedUpgrade();
+        });
+    s.didResize = [weak](Size size) {
+        if (auto self = weak.lock()) self->viewDidResize(size);
+    };
+    s.owner = shared_from_this();
+    return s;
+}
+
+void ZiraDorevViewController::layOutControls() {
+    const Size area = view_->bounds().size;
+    // The re-bomb button keeps to the bottom-right corner, slid away while a copy is selected.
+    const float slide = isEditing() ? kZuriButtonSlide : 0;
+    zuriBtn_->setCenter({area.width - kZuriButtonMargin - kZuriButtonSide / 2,
+                         area.height - kZuriButtonMargin - kZuriButtonSide / 2 + slide});
+    instructionView_->setFrame(Rect({0, 0}, area));
+    navigationBar_->setFrame(Rect(0, 0, area.width, kNavigationBarHeight));
+    for (const auto& artwork : navigationBar_->subviews()) artwork->setFrame(navigationBar_->bounds());
+}
+
+void ZiraDorevViewController::pressedShare() {
+    exitEditMode();
+    instructionView_->setAlpha(0);
+    instructionView_->setHidden(true);
+    if (services_.pushShareScreen) services_.pushShareScreen(takeSnapShot());
+}
+
+// ---- Zooming the photo -----------------------------------------------------------------------
+
+void ZiraDorevViewController::configureScrollView() {
+    const Size photoSize = userPhoto_.size();
+    photoScrollView_->setDelegate(weak_from_this());
+    photoScrollView_->setContentSize(photoSize);
+    photoScrollView_->setBackgroundColor(std::nullopt);
+    photoScrollView_->setShowsIndicators(false);
+
+    // The canvas has the photo's size in points; the photo view is its first subview, tag 0.
+    subviewsHolder_ = View::make(Rect({0, 0}, photoSize));
+    subviewsHolder_->setContentMode(ViewContentMode::Center);
+    photoView_ = ImageView::make(Rect({0, 0}, photoSize), userPhoto_);
+    photoView_->setContentMode(ViewContentMode::ScaleAspectFill);
+    photoView_->setTag(0);
+    subviewsHolder_->addSubview(photoView_);
+    photoScrollView_->addSubview(subviewsHolder_);
+
+    const Size visible = photoScrollView_->bounds().size;
+    photoScrollView_->setMaximumZoomScale(1.0f);
+    if (photoSize.width > 0 && photoSize.height > 0) {
+        photoScrollView_->setMinimumZoomScale(
+            std::min(visible.width / photoSize.width, visible.height / photoSize.height));
+        photoScrollView_->setZoomScale(photoScrollView_->minimumZoomScale());
+    }
+    centerScrollViewContents();
+    addDoubleTapToScrollView();
+}
+
+void ZiraDorevViewController::addDoubleTapToScrollView() {
+    std::weak_ptr<ZiraDorevViewController> weak = weak_from_this();
+    doubleTapRecognizer_ = std::make_shared<TapGestureRecognizer>([weak](GestureRecognizer& g) {
+        if (auto self = weak.lock()) self->handleDoubleTap(g);
+    });
+    doubleTapRecognizer_->setNumberOfTapsRequired(2);
+    photoScrollView_->addGestureRecognizer(doubleTapRecognizer_);
+}
+
+void ZiraDorevViewController::setupZoomForOrientation(InterfaceOrientation) {
+    // The scroll view already has the turned screen's shape, so its (width, height) are the
+    // screen's (a, b) for any orientation.
+    const Size area = photoScrollView_->bounds().size;
+    const Size photo = subviewsHolder_->bounds().size;
+    if (photo.width <= 0 || photo.height <= 0) return;
+    const float a = area.width, b = area.height;
+    const float s1 = b / photo.height, s2 = a / photo.width;
+    const float lo = std::min(s1, s2), hi = std::max(s1, s2);
+    // The minimum first, so that the zoom is not held at the old one.
+    photoScrollView_->setMinimumZoomScale(lo);
+    if (photoScrollView_->zoomScale() < hi) photoScrollView_->setZoomScale(lo);
+}
+
+void ZiraDorevViewController::centerScrollViewContents() {
+    const Size visible = photoScrollView_->bounds().size;
+    Rect frame = subviewsHolder_->frame();
+    frame.origin.x = frame.size.width < visible.width ? (visible.width - frame.size.width) * 0.5f : 0;
+    frame.origin.y = frame.size.height < visible.height ? (visible.height - frame.size.height) * 0.5f : 0;
+    subviewsHolder_->setCenter({frame.midX(), frame.midY()});
+}
+
+Rect ZiraDorevViewController::zoomRectForScale(float scale, Point center) const {
+    const Rect frame = subviewsHolder_->frame();
+    const float w = frame.size.width / scale, h = frame.size.height / scale;
+    const Point c = subviewsHolder_->convertPointFromView(center, photoScrollView_.get());
+    return {c.x - w / 2, c.y - h / 2, w, h};
+}
+
+void ZiraDorevViewController::handleDoubleTap(GestureRecognizer& recognizer) {
+    exitEditMode();
+    photoScrollView_->setScrollEnabled(true);
+    if (photoScrollView_->zoomScale() > photoScrollView_->minimumZoomScale()) {
+        photoScrollView_->setZoomScale(photoScrollView_->minimumZoomScale(), true);
+        return;
+    }
+    const float scale = photoScrollView_->zoomScale() * kDoubleTapZoomFactor;
+    photoScrollView_->zoomToRect(zoomRectForScale(scale, recognizer.locationInView(photoScrollView_.get())), true);
+}
+
+View* ZiraDorevViewController::viewForZoomingInScrollView(ScrollView& scrollView) {
+    if (!scrollView.isScrollEnabled() || scrollView.subviews().empty()) return nullptr;
+    return scrollView.subviews().front().get();
+}
+
+void ZiraDorevViewController::scrollViewDidZoom(ScrollView&) { centerScrollViewContents(); }
+
+void ZiraDorevViewController::scrollViewDidEndZoomingWithViewAtScale(ScrollView& scrollView, View*, float) {
+    if (isEditing()) scrollView.setScrollEnabled(false);
+}
+
+// ---- Selecting and editing a copy ------------------------------------------------------------
+
+void ZiraDorevViewController::tapped(GestureRecognizer& recognizer) {
+    auto* tappedView = recognizer.view();
+    std::shared_ptr<ImageView> copy;
+    for (const auto& candidate : pastedCopies())
+        if (candidate.get() == tappedView) copy = std::static_pointer_cast<ImageView>(candidate);
+    if (!copy) return;
+    if (!isEditing()) {
+        showHideZuriButton(false);
+        showOverlayWithFrame(copy->frame());
+        deleteButton_->setHidden(false);
+        photoScrollView_->setScrollEnabled(false);
+        pickedImageView_ = copy;
+        addGestureRecognizersForMainView();
+        return;
+    }
+    if (pickedImageView_ && copy->tag() == pickedImageView_->tag()) flipZara(*copy);
+    else exitEditMode();
+}
+
+void ZiraDorevViewController::tappedOnMainView(GestureRecognizer&) { exitEditMode(); }
+
+void ZiraDorevViewController::move(PanGestureRecognizer& recognizer) {
+    if (!pickedImageView_) return;
+    // Measured in the canvas, so that the copy stays under the finger at any zoom.
+    const Point t = recognizer.translationInView(subviewsHolder_.get());
+    if (recognizer.state() == GestureRecognizer::State::Began) {
+        firstX_ = pickedImageView_->center().x;
+        firstY_ = pickedImageView_->center().y;
+    }
+    pickedImageView_->setCenter({static_cast<float>(firstX_ + t.x), static_cast<float>(firstY_ + t.y)});
+    if (isEditing()) showOverlayWithFrame(pickedImageView_->frame());
+}
+
+void ZiraDorevViewController::scale(PinchGestureRecognizer& recognizer) {
+    if (!pickedImageView_) return;
+    if (recognizer.state() == GestureRecognizer::State::Began) lastScale_ = 1.0;
+    // Additive steps of the gesture's scale, not ratios.
+    const double s = recognizer.scale();
+    const auto f = static_cast<float>(1.0 - (lastScale_ - s));
+    pickedImageView_->setTransform(pickedImageView_->transform().scaled(f, f));
+    lastScale_ = s;
+    if (isEditing()) showOverlayWithFrame(pickedImageView_->frame());
+}
+
+void ZiraDorevViewController::rotate(RotationGestureRecognizer& recognizer) {
+    if (recognizer.state() == GestureRecognizer::State::Ended) {
+        lastRotation_ = 0;
+        return;
+    }
+    if (!pickedImageView_) return;
+    const double rho = recognizer.rotation();
+    const double delta = 0.0 - (lastRotation_ - rho);
+    pickedImageView_->setTransform(pickedImageView_->transform().rotated(static_cast<float>(delta)));
+    lastRotation_ = rho;
+    if (isEditing()) showOverlayWithFrame(pickedImageView_->frame());
+}
+
+void ZiraDorevViewController::flipZara(ImageView& copy) { copy.setImage(imaging::flipImage(copy.image())); }
+
+void ZiraDorevViewController::exitEditMode() {
+    if (!marque_) return;
+    if (isEditing()) {
+        hideMarque();
+        showHideZuriButton(true);
+    }
+    photoScrollView_->setScrollEnabled(true);
+    removeGestureRecognizersFromHolderView();
+}
+
+void ZiraDorevViewController::createMarque() {
+    if (!marque_) {
+        marque_ = ShapeView::make();
+        marque_->setFillColor(std::nullopt);
+        marque_->setStrokeColor(kWhite);
+        marque_->setLineWidth(kMarqueLineWidth);
+        marque_->setLineJoin(LineJoin::Round);
+        marque_->setLineDashPattern({kMarqueDashOn, kMarqueDashOff});
+        marque_->setBounds({});
+        marque_->setHidden(true);
+        marque_->setUserInteractionEnabled(false);
+        view_->addSubview(marque_);
+    }
+    if (!marque_->animationForKey(kMarchingDashesKey))
+        marque_->addAnimation(kMarchingDashesKey, {0, kMarqueDashOn + kMarqueDashOff, kMarchDuration, true});
+    if (!deleteButton_) createDeleteButton();
+}
+
+void ZiraDorevViewController::createDeleteButton() {
+    deleteButton_ = ImageView::make(Rect(0, 0, kDeleteButtonSide, kDeleteButtonSide), imageNamed("XButton"));
+    deleteButton_->setHidden(true);
+    std::weak_ptr<ZiraDorevViewController> weak = weak_from_this();
+    deleteButton_->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([weak](GestureRecognizer&) {
+        if (auto self = weak.lock()) self->onDeleteBtnTap();
+    }));
+    deleteButton_->addGestureRecognizer(std::make_shared<PressGestureRecognizer>([weak](GestureRecognizer& g) {
+        if (auto self = weak.lock())
+            self->deleteButton_->setImage(
+                imageNamed(g.state() == GestureRecognizer::State::Began ? "XButtonPressed" : "XButton"));
+    }));
+    view_->addSubview(deleteButton_);
+}
+
+Rect ZiraDorevViewController::canvasRectInMainView(const Rect& rect) const {
+    const Point a = subviewsHolder_->convertPointToView(rect.origin, view_.get());
+    const Point b = subviewsHolder_->convertPointToView({rect.maxX(), rect.maxY()}, view_.get());
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+void ZiraDorevViewController::showOverlayWithFrame(const Rect& frame) {
+    const Rect r = canvasRectInMainView(frame);
+    marque_->setBounds(r);
+    marque_->setCenter({r.midX(), r.midY()});
+    marque_->setPath(r);
+    if (!marque_->animationForKey(kMarchingDashesKey))
+        marque_->addAnimation(kMarchingDashesKey, {0, kMarqueDashOn + kMarqueDashOff, kMarchDuration, true});
+    marque_->setHidden(false);
+    moveDeleteButton(subviewsHolder_->convertPointToView(frame.origin, view_.get()));
+}
+
+void ZiraDorevViewController::hideMarque() {
+    marque_->setHidden(true);
+    deleteButton_->setHidden(true);
+}
+
+void ZiraDorevViewController::moveDeleteButton(Point point) { deleteButton_->setCenter(point); }
+
+void ZiraDorevViewController::showHideZuriButton(bool show) {
+    const float dy = show ? -kZuriButtonSlide : kZuriButtonSlide;
+    services_.animator->animate(*view_, kEditAnimationDuration, [&] {
+        zuriBtn_->setCenter({zuriBtn_->center().x, zuriBtn_->center().y + dy});
+    });
+}
+
+void ZiraDorevViewController::addGestureRecognizersForMainView() {
+    std::weak_ptr<ZiraDorevViewController> weak = weak_from_this();
+    auto pan = std::make_shared<PanGestureRecognizer>([weak](GestureRecognizer& g) {
+        if (auto self = weak.lock()) self->move(static_cast<PanGestureRecognizer&>(g));
+    });
+    pan->setMinimumNumberOfTouches(1);
+    pan->setMaximumNumberOfTouches(1);
+    auto pinch = std::make_shared<PinchGestureRecognizer>([weak](GestureRecognizer& g) {
+        if (auto self = weak.lock()) self->scale(static_cast<PinchGestureRecognizer&>(g));
+    });
+    auto rotation = std::make_shared<RotationGestureRecognizer>([weak](GestureRecognizer& g) {
+        if (auto self = weak.lock()) self->rotate(static_cast<RotationGestureRecognizer&>(g));
+    });
+    auto tap = std::make_shared<TapGestureRecognizer>([weak](GestureRecognizer& g) {
+        if (auto self = weak.lock()) self->tappedOnMainView(g);
+    });
+    tap->requireGestureRecognizerToFail(doubleTapRecognizer_);
+    for (const std::shared_ptr<GestureRecognizer>& r : std::initializer_list<std::shared_ptr<GestureRecognizer>>{
+             pan, pinch, rotation, tap}) {
+        r->setDelegate(weak);
+        view_->addGestureRecognizer(r);
+    }
+}
+
+void ZiraDorevViewController::removeGestureRecognizersFromHolderView() {
+    const auto recognizers = view_->gestureRecognizers();
+    for (const auto& r : recognizers) view_->removeGestureRecognizer(*r);
+}
+
+bool ZiraDorevViewController::gestureRecognizerShouldReceiveTouch(GestureRecognizer&, Point location) {
+    const Point p = view_->convertPointFromView(location, nullptr);
+    // A hidden delete button does not take touches, so it cannot block a copy under its old place.
+    if (deleteButton_ && !deleteButton_->isHidden() && deleteButton_->frame().contains(p)) return false;
+    return !zuriBtn_->frame().contains(p);
+}
+
+bool ZiraDorevViewController::gestureRecognizerShouldRecognizeSimultaneouslyWith(GestureRecognizer& recognizer,
+                                                                                 GestureRecognizer&) {
+    const bool panOrTap = dynamic_cast<PanGestureRecognizer*>(&recognizer) != nullptr ||
+                          dynamic_cast<TapGestureRecognizer*>(&recognizer) != nullptr;
+    return !panOrTap;
+}
+
+void ZiraDorevViewController::onDeleteBtnTap() {
+    Alert alert{"Delete Zara?", "Are you sure you want to delete this face?", "Cancel", {"Delete"}, kDeleteAlertTag};
+    services_.alerts->show(alert, weak_from_this());
+}
+
+void ZiraDorevViewController::deletePickedCopy() {
+    if (!pickedImageView_) return;
+    const int t = pickedImageView_->tag() - editor::copyTag(0);
+    if (t >= 0 && t < static_cast<int>(zaraImgViewArr_.size())) {
+        View& covered = *zaraImgViewArr_[static_cast<std::size_t>(t)];
+        services_.animator->animate(covered, kEditAnimationDuration,
+                                    [&] { covered.setTransform(AffineTransform::identity()); });
+    }
+    pickedImageView_->removeFromSuperview();
+    exitEditMode();
+}
+
+// ---- Instructions ----------------------------------------------------------------------------
+
+void ZiraDorevViewController::pressedHelp() {
+    exitEditMode();
+    view_->bringSubviewToFront(*instructionView_);
+    instructionView_->setHidden(false);
+    services_.animator->animate(*instructionView_, kEditAnimationDuration, [&] { instructionView_->setAlpha(1.0f); });
+}
+
+void ZiraDorevViewController::touchedInstructions() {
+    std::weak_ptr<ZiraDorevViewController> weak = weak_from_this();
+    services_.animator->animate(*instructionView_, kEditAnimationDuration, [&] { instructionView_->setAlpha(0); },
+                                [weak](bool) {
+                                    auto self = weak.lock();
+                                    if (self && self->instructionView_->alpha() == 0)
+                                        self->instructionView_->setHidden(true);
+                                });
+}
+
+void ZiraDorevViewController::showHelpOnFirstTimeUse() {
+    if (!PreferencesBase::getBool(kFirstTimeUseKey, true)) return;
+    PreferencesBase::setBool(kFirstTimeUseKey, false);
+    PreferencesBase::commit();
+    pressedHelp();
+}
+
+// ---- Turning the screen ----------------------------------------------------------------------
+
+bool ZiraDorevViewController::shouldAutorotateToInterfaceOrientation(InterfaceOrientation orientation) const {
+    return !loading_ && orientation != InterfaceOrientation::PortraitUpsideDown;
+}
+
+void ZiraDorevViewController::willAnimateRotationToInterfaceOrientation(InterfaceOrientation orientation,
+                                                                          double duration) {
+    services_.animator->animate(*view_, duration, [&] {
+        setupZoomForOrientation(orientation);
+        centerScrollViewContents();
+        if (isEditing() && pickedImageView_) showOverlayWithFrame(pickedImageView_->frame());
+    });
+    orientation_ = orientation;
+    if (orientation == InterfaceOrientation::Portrait) {
+        instructionView_->setImage(imageNamed("translucent"));
+        zuriBtn_->setTransform(AffineTransform::identity());
+    } else if (isLandscape(orientation)) {
+        instructionView_->setImage(imageNamed("LandscapeInstruction"));
+        zuriBtn_->setTransform(
+            AffineTransform::makeScale(kLandscapeZuriScale, kLandscapeZuriScale).translated(0, kLandscapeZuriDrop));
+    }
+}
+
+void ZiraDorevViewController::viewDidResize(Size size) {
+    if (!view_ || size.width <= 0 || size.height <= 0 || size == view_->bounds().size) return;
+    const InterfaceOrientation turned =
+        size.width > size.height ? InterfaceOrientation::LandscapeLeft : InterfaceOrientation::Portrait;
+    // While the photo loads the screen keeps its shape (the host letterboxes it).
+    if (turned != orientation_ && !shouldAutorotateToInterfaceOrientation(turned)) return;
+    if (services_.window) services_.window->setBounds(Rect({0, 0}, size));
+    if (services_.window) services_.window->setCenter({size.width / 2, size.height / 2});
+    view_->setFrame(Rect({0, 0}, size));
+    photoScrollView_->setFrame(Rect({0, 0}, size));
+    photoScrollView_->setContentOffset(photoScrollView_->contentOffset());
+    layOutControls();
+    if (turned != orientation_) {
+        willAnimateRotationToInterfaceOrientation(turned, 0.3);
+    } else {
+        setupZoomForOrientation(orientation_);
+        centerScrollViewContents();
+        if (isEditing() && pickedImageView_) showOverlayWithFrame(pickedImageView_->frame());
+    }
 }
 
 }  // namespace mugzap

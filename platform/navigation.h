@@ -27,6 +27,10 @@ struct Screen {
     // For a modal screen: the title of the bar button that closes it, and what it does.
     std::string closeButtonTitle;
     std::function<void()> close;
+    // A view shown in place of the title, when there is one.
+    std::shared_ptr<View> titleView;
+    // The content area took a new size (the window was resized or turned); absent: the screen keeps its size.
+    std::function<void(Size)> didResize;
     // Keeps the screen's controller alive while the screen is shown.
     std::shared_ptr<void> owner;
 };

@@ -11,6 +11,7 @@
 
 #include "platform/graphics/geometry.h"
 #include "platform/graphics/image.h"
+#include "platform/interface_orientation.h"
 
 namespace mugzap {
 
@@ -19,8 +20,6 @@ class TimerSource;
 
 enum class ProgressOverlayMaskType : int { None = 1, Clear = 2, Black = 3, Gradient = 4 };
 
-// As the status bar reports the interface's orientation.
-enum class InterfaceOrientation : int { Portrait = 1, PortraitUpsideDown = 2, LandscapeRight = 3, LandscapeLeft = 4 };
 
 // Where the parts of the box go, in the box's own space.
 struct ProgressOverlayLayout {

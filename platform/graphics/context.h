@@ -16,6 +16,8 @@ struct _cairo;  // cairo_t, for drawing libraries built on cairo
 namespace mugzap {
 
 // Numbered as the drawing code numbers it.
+enum class LineJoin : int { Miter = 0, Round = 1, Bevel = 2 };
+
 enum class InterpolationQuality : int {
     Default = 0,
     None = 1,
@@ -69,6 +71,7 @@ public:
     void setStrokeColor(const Color& color);
     void setLineWidth(float width);
     void setLineDash(float phase, const std::vector<float>& lengths);
+    void setLineJoin(LineJoin join);
 
     // Path building, in user space at the time of each call.
     void beginPath();

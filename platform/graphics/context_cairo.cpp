@@ -157,6 +157,11 @@ void BitmapContext::setLineDash(float phase, const std::vector<float>& lengths) 
     cairo_set_dash(state_->cairo.get(), dashes.data(), static_cast<int>(dashes.size()), phase);
 }
 
+void BitmapContext::setLineJoin(LineJoin join) {
+    const cairo_line_join_t joins[] = {CAIRO_LINE_JOIN_MITER, CAIRO_LINE_JOIN_ROUND, CAIRO_LINE_JOIN_BEVEL};
+    cairo_set_line_join(state_->cairo.get(), joins[static_cast<int>(join)]);
+}
+
 void BitmapContext::beginPath() { cairo_new_path(state_->cairo.get()); }
 void BitmapContext::moveToPoint(float x, float y) { cairo_move_to(state_->cairo.get(), x, y); }
 void BitmapContext::addLineToPoint(float x, float y) { cairo_line_to(state_->cairo.get(), x, y); }

@@ -40,6 +40,8 @@ struct Rect {
     float height() const { return std::fabs(size.height); }
     bool isEmpty() const { return size.width == 0 || size.height == 0; }
 
+    // Whether p lies inside, the far edges excluded.
+    bool contains(Point p) const { return p.x >= minX() && p.x < maxX() && p.y >= minY() && p.y < maxY(); }
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 

@@ -55,6 +55,8 @@ std::shared_ptr<View> MainWindow::makeScreenWindow() {
 void MainWindow::addPage(Screen screen, bool modal, Gtk::StackTransitionType transition, bool animated) {
     auto* scene = Gtk::make_managed<SceneWidget>(animator_);
     scene->setRoot(screen.window);
+    // A screen that follows the window's size gets it (and turns with its shape); others are letterboxed.
+    if (screen.didResize) scene->setResizeHandler(screen.didResize);
     // Around a screen of another shape: the colour of the screen's own view.
     const auto& views = screen.window ? screen.window->subviews() : std::vector<std::shared_ptr<View>>{};
     if (!views.empty() && views.front()->backgroundColor()) scene->setLetterboxColor(*views.front()->backgroundColor());
@@ -132,9 +134,27 @@ void MainWindow::closeTopModal() {
 
 SceneWidget* MainWindow::topScene() const { return pages_.empty() ? nullptr : pages_.back().scene; }
 
+Gtk::Widget& MainWindow::barScene(const std::shared_ptr<View>& item) {
+    auto scene = std::make_unique<SceneWidget>(animator_);
+    // Bar items show at their own size, on the bar's colour.
+    auto holder = View::make(Rect({0, 0}, item->bounds().size));
+    item->setCenter({item->bounds().size.width / 2, item->bounds().size.height / 2});
+    holder->addSubview(item);
+    scene->setRoot(holder);
+    scene->setLetterboxColor({0, 0, 0, 0});
+    scene->set_hexpand(false);
+    scene->set_vexpand(false);
+    scene->set_content_width(static_cast<int>(item->bounds().size.width));
+    scene->set_content_height(static_cast<int>(item->bounds().size.height));
+    scene->set_valign(Gtk::Align::CENTER);
+    barScenes_.push_back(std::move(scene));
+    return *barScenes_.back();
+}
+
 void MainWindow::updateBar() {
     for (auto* box : {&leftItems_, &rightItems_})
         while (auto* child = box->get_first_child()) box->remove(*child);
+    bar_.set_title_widget(title_);
     barScenes_.clear();
     if (pages_.empty()) return;
     const Page& top = pages_.back();
@@ -146,23 +166,10 @@ void MainWindow::updateBar() {
         std::vector<std::shared_ptr<View>> ordered(items);
         // The first right item sits at the bar's right edge.
         if (reversed) std::reverse(ordered.begin(), ordered.end());
-        for (const auto& item : ordered) {
-            auto scene = std::make_unique<SceneWidget>(animator_);
-            // Bar items show at their own size, on the bar's colour.
-            auto holder = View::make(Rect({0, 0}, item->bounds().size));
-            item->setCenter({item->bounds().size.width / 2, item->bounds().size.height / 2});
-            holder->addSubview(item);
-            scene->setRoot(holder);
-            scene->setLetterboxColor({0, 0, 0, 0});
-            scene->set_hexpand(false);
-            scene->set_vexpand(false);
-            scene->set_content_width(static_cast<int>(item->bounds().size.width));
-            scene->set_content_height(static_cast<int>(item->bounds().size.height));
-            scene->set_valign(Gtk::Align::CENTER);
-            box.append(*scene);
-            barScenes_.push_back(std::move(scene));
-        }
+        for (const auto& item : ordered) box.append(barScene(item));
     };
+    if (top.screen.titleView) bar_.set_title_widget(barScene(top.screen.titleView));
+    else bar_.set_title_widget(title_);
     addItems(leftItems_, top.screen.leftBarItems, false);
     addItems(rightItems_, top.screen.rightBarItems, true);
 }

@@ -36,6 +36,8 @@ public:
 
     // The scene widget of the screen on top.
     SceneWidget* topScene() const;
+    // The scene widgets of the bar items (left, right, then the title view) of the screen on top.
+    const std::vector<std::unique_ptr<SceneWidget>>& barScenes() const { return barScenes_; }
     // Presses the close button of the modal screen on top, when there is one.
     void closeTopModal();
     // Whether screens are still sliding or flipping.
@@ -51,6 +53,8 @@ private:
     void addPage(Screen screen, bool modal, Gtk::StackTransitionType transition, bool animated);
     void removeTop(Gtk::StackTransitionType transition, bool animated);
     void updateBar();
+    // A bar item (or title view) shown at its own size in a scene of its own.
+    Gtk::Widget& barScene(const std::shared_ptr<View>& item);
     bool canFlip();
 
     Animator& animator_;

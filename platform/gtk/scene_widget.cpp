@@ -33,8 +33,42 @@ SceneWidget::SceneWidget(Animator& animator) : animator_(animator) {
     });
 }
 
-// The tick callback goes with the widget.
-SceneWidget::~SceneWidget() = default;
+// The tick callback goes with the widget; a pending tap's timer does not.
+SceneWidget::~SceneWidget() { pendingTapTimer_.disconnect(); }
+
+void SceneWidget::on_resize(int width, int height) {
+    Gtk::DrawingArea::on_resize(width, height);
+    if (resizeHandler_ && width > 0 && height > 0)
+        resizeHandler_({static_cast<float>(width), static_cast<float>(height)});
+}
+
+bool SceneWidget::deliverTap(Point point, int presses) {
+    const bool taken = dispatcher_.tap(point, presses);
+    pendingTapTimer_.disconnect();
+    if (dispatcher_.hasPendingTap()) {
+        int doubleClickMs = 400;
+        if (auto settings = Gtk::Settings::get_default()) doubleClickMs = settings->property_gtk_double_click_time();
+        pendingTapTimer_ = Glib::signal_timeout().connect(
+            [this] {
+                dispatcher_.flushPendingTap();
+                return false;
+            },
+            static_cast<unsigned>(doubleClickMs));
+    }
+    return taken;
+}
+
+bool SceneWidget::drag(Point from, Point translation, int steps) {
+    if (!dispatcher_.panBegan(from)) return false;
+    steps = std::max(1, steps);
+    for (int i = 1; i < steps; ++i) {
+        const float f = static_cast<float>(i) / static_cast<float>(steps);
+        const Point moved{translation.x * f, translation.y * f};
+        dispatcher_.panChanged({from.x + moved.x, from.y + moved.y}, moved);
+    }
+    dispatcher_.panEnded({from.x + translation.x, from.y + translation.y}, translation);
+    return true;
+}
 
 void SceneWidget::setRoot(std::shared_ptr<View> root) {
     dispatcher_.setRoot(std::move(root));
@@ -98,7 +132,7 @@ void SceneWidget::setUpInput() {
     click->signal_pressed().connect([this](int, double x, double y) { dispatcher_.pressBegan(toRoot(x, y)); });
     click->signal_released().connect([this](int presses, double x, double y) {
         dispatcher_.pressEnded(toRoot(x, y));
-        if (!panning_) dispatcher_.tap(toRoot(x, y), presses);
+        if (!panning_) deliverTap(toRoot(x, y), presses);
     });
     click->signal_stopped().connect([this] { dispatcher_.pressEnded({}); });
     add_controller(click);

@@ -5,6 +5,7 @@
 
 #include <gtkmm.h>
 
+#include <functional>
 #include <memory>
 
 #include "platform/views/gesture_dispatch.h"
@@ -25,9 +26,16 @@ public:
     // Letterbox colour around the root when the widget's shape differs.
     void setLetterboxColor(const Color& color) { letterbox_ = color; }
     // A tap at a point of the root's space, as if the user had made it.
-    bool tap(Point point) { return dispatcher_.tap(point, 1); }
+    bool tap(Point point) { return deliverTap(point, 1); }
+    // A one-finger drag from a point of the root's space by a translation, in steps, as if the user had made it.
+    bool drag(Point from, Point translation, int steps = 8);
+    // Called with the widget's size in points whenever it changes.
+    void setResizeHandler(std::function<void(Size)> handler) { resizeHandler_ = std::move(handler); }
     // How many frames have been drawn.
     long framesDrawn() const { return frames_; }
+
+protected:
+    void on_resize(int width, int height) override;
 
 private:
     void draw(const Cairo::RefPtr<Cairo::Context>& cr, int width, int height);
@@ -37,6 +45,8 @@ private:
     void setUpInput();
     void pinchStep(double x, double y, float scale);
     void rotationStep(double x, double y, float angle);
+    // Taps go through the dispatcher; a single tap that waits for a double tap is let go after the double-click time.
+    bool deliverTap(Point point, int presses);
 
     Animator& animator_;
     GestureDispatcher dispatcher_;
@@ -49,6 +59,8 @@ private:
     bool pinching_ = false;
     bool rotating_ = false;
     double rotateStartAngle_ = 0;
+    sigc::connection pendingTapTimer_;
+    std::function<void(Size)> resizeHandler_;
 };
 
 }  // namespace mugzap

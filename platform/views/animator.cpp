@@ -72,7 +72,17 @@ bool Animator::isAnimating(double now) const {
                        [now](const Track& t) { return !t.view.expired() && now < t.start + t.duration; });
 }
 
+namespace {
+bool animatesContinuously(const View& view) {
+    if (view.isHidden()) return false;
+    if (view.isAnimatingContinuously()) return true;
+    return std::any_of(view.subviews().begin(), view.subviews().end(),
+                       [](const auto& sub) { return animatesContinuously(*sub); });
+}
+}  // namespace
+
 bool Animator::isAnimating(const View& root, double now) const {
+    if (animatesContinuously(root)) return true;
     return std::any_of(tracks_.begin(), tracks_.end(), [&](const Track& t) {
         if (now >= t.start + t.duration) return false;
         auto view = t.view.lock();

@@ -27,6 +27,12 @@ void hitPath(View& view, Point pointInView, std::vector<View*>& path) {
     if (inside) path.push_back(&view);
 }
 
+bool receivesTouch(GestureRecognizer& recognizer, Point location) {
+    if (!recognizer.isEnabled()) return false;
+    auto delegate = recognizer.delegate().lock();
+    return !delegate || delegate->gestureRecognizerShouldReceiveTouch(recognizer, location);
+}
+
 template <class Recognizer>
 std::shared_ptr<Recognizer> recognizerAt(View* root, Point location) {
     if (!root) return nullptr;
@@ -34,18 +40,19 @@ std::shared_ptr<Recognizer> recognizerAt(View* root, Point location) {
     hitPath(*root, location, path);
     for (View* view : path)
         for (const auto& r : view->gestureRecognizers())
-            if (auto typed = std::dynamic_pointer_cast<Recognizer>(r); typed && typed->isEnabled()) return typed;
+            if (auto typed = std::dynamic_pointer_cast<Recognizer>(r); typed && receivesTouch(*typed, location))
+                return typed;
     return nullptr;
 }
 
-template <class Recognizer>
-bool begin(View* root, Point location, std::weak_ptr<GestureRecognizer>& slot) {
-    auto r = recognizerAt<Recognizer>(root, location);
-    slot = r;
-    if (!r) return false;
-    r->setLocationInWindow(location);
-    r->setState(GestureRecognizer::State::Began);
-    return true;
+// A new gesture measures from its own start.
+void startFresh(PanGestureRecognizer& r) { r.setTranslation({0, 0}); }
+void startFresh(PinchGestureRecognizer& r) { r.setScale(1); }
+void startFresh(RotationGestureRecognizer& r) { r.setRotation(0); }
+
+bool saysSimultaneous(GestureRecognizer& asking, GestureRecognizer& other) {
+    auto delegate = asking.delegate().lock();
+    return delegate && delegate->gestureRecognizerShouldRecognizeSimultaneouslyWith(asking, other);
 }
 
 template <class Recognizer, class Apply>
@@ -66,35 +73,83 @@ View* hitTest(View& root, Point point) {
     return path.empty() ? nullptr : path.front();
 }
 
+bool GestureDispatcher::mayRunBesideOthers(GestureRecognizer& recognizer,
+                                           const std::weak_ptr<GestureRecognizer>& own) {
+    for (const auto* slot : {&pan_, &pinch_, &rotation_}) {
+        if (slot == &own) continue;
+        auto running = slot->lock();
+        if (!running) continue;
+        // Recognisers nobody speaks for run side by side, as separate host gestures do.
+        if (recognizer.delegate().expired() && running->delegate().expired()) continue;
+        if (!saysSimultaneous(recognizer, *running) && !saysSimultaneous(*running, recognizer)) return false;
+    }
+    return true;
+}
+
+template <class Recognizer>
+bool GestureDispatcher::begin(Point location, std::weak_ptr<GestureRecognizer>& slot) {
+    flushPendingTap();
+    auto r = recognizerAt<Recognizer>(root_.get(), location);
+    if (r && !mayRunBesideOthers(*r, slot)) r.reset();
+    slot = r;
+    if (!r) return false;
+    startFresh(*r);
+    r->setLocationInWindow(location);
+    r->setState(GestureRecognizer::State::Began);
+    return true;
+}
+
 void GestureDispatcher::setRoot(std::shared_ptr<View> root) {
     cancelAll();
     root_ = std::move(root);
 }
 
 bool GestureDispatcher::tap(Point location, int numberOfTaps) {
+    if (numberOfTaps > 1) pendingTap_.reset();  // the double tap it waited for came
+    else flushPendingTap();
     if (!root_) return false;
     std::vector<View*> path;
     hitPath(*root_, location, path);
     for (View* view : path)
         for (const auto& r : view->gestureRecognizers()) {
             auto tapRecognizer = std::dynamic_pointer_cast<TapGestureRecognizer>(r);
-            if (!tapRecognizer || !tapRecognizer->isEnabled() || tapRecognizer->numberOfTapsRequired() != numberOfTaps)
+            if (!tapRecognizer || tapRecognizer->numberOfTapsRequired() != numberOfTaps ||
+                !receivesTouch(*tapRecognizer, location))
                 continue;
             tapRecognizer->setLocationInWindow(location);
+            if (auto awaited = tapRecognizer->requiredToFail(); awaited && awaited->isEnabled() && awaited->view()) {
+                pendingTap_ = tapRecognizer;
+                pendingTapLocation_ = location;
+                return true;
+            }
             tapRecognizer->setState(GestureRecognizer::State::Ended);
             return true;
         }
     return false;
 }
 
+void GestureDispatcher::flushPendingTap() {
+    auto pending = pendingTap_.lock();
+    pendingTap_.reset();
+    if (!pending || !pending->view()) return;
+    pending->setLocationInWindow(pendingTapLocation_);
+    pending->setState(GestureRecognizer::State::Ended);
+}
+
 bool GestureDispatcher::pressBegan(Point location) {
-    return begin<PressGestureRecognizer>(root_.get(), location, press_);
+    // A press shows a control's state and never waits on other gestures.
+    auto r = recognizerAt<PressGestureRecognizer>(root_.get(), location);
+    press_ = r;
+    if (!r) return false;
+    r->setLocationInWindow(location);
+    r->setState(GestureRecognizer::State::Began);
+    return true;
 }
 void GestureDispatcher::pressEnded(Point location) {
     step<PressGestureRecognizer>(press_, location, GestureRecognizer::State::Ended, [](PressGestureRecognizer&) {});
 }
 
-bool GestureDispatcher::panBegan(Point location) { return begin<PanGestureRecognizer>(root_.get(), location, pan_); }
+bool GestureDispatcher::panBegan(Point location) { return begin<PanGestureRecognizer>(location, pan_); }
 void GestureDispatcher::panChanged(Point location, Point translation) {
     step<PanGestureRecognizer>(pan_, location, GestureRecognizer::State::Changed,
                                [&](PanGestureRecognizer& r) { r.setTranslation(translation); });
@@ -104,7 +159,7 @@ void GestureDispatcher::panEnded(Point location, Point translation) {
                                [&](PanGestureRecognizer& r) { r.setTranslation(translation); });
 }
 
-bool GestureDispatcher::pinchBegan(Point center) { return begin<PinchGestureRecognizer>(root_.get(), center, pinch_); }
+bool GestureDispatcher::pinchBegan(Point center) { return begin<PinchGestureRecognizer>(center, pinch_); }
 void GestureDispatcher::pinchChanged(Point center, float scale) {
     step<PinchGestureRecognizer>(pinch_, center, GestureRecognizer::State::Changed,
                                  [&](PinchGestureRecognizer& r) { r.setScale(scale); });
@@ -115,7 +170,7 @@ void GestureDispatcher::pinchEnded(Point center, float scale) {
 }
 
 bool GestureDispatcher::rotationBegan(Point center) {
-    return begin<RotationGestureRecognizer>(root_.get(), center, rotation_);
+    return begin<RotationGestureRecognizer>(center, rotation_);
 }
 void GestureDispatcher::rotationChanged(Point center, float rotation) {
     step<RotationGestureRecognizer>(rotation_, center, GestureRecognizer::State::Changed,
@@ -127,6 +182,7 @@ void GestureDispatcher::rotationEnded(Point center, float rotation) {
 }
 
 void GestureDispatcher::cancelAll() {
+    pendingTap_.reset();
     for (auto* slot : {&press_, &pan_, &pinch_, &rotation_}) {
         if (auto r = slot->lock()) r->setState(GestureRecognizer::State::Cancelled);
         slot->reset();

@@ -3,7 +3,8 @@
 // tree. A gesture goes to the front-most visible, interactive view under its
 // starting point that holds an enabled recogniser of its kind, or to the
 // nearest such ancestor; a continuous gesture stays with that recogniser
-// until it ends.
+// until it ends. A recogniser's delegate may refuse a touch, and decides
+// whether it runs beside the recognisers already running.
 
 #include <memory>
 
@@ -20,8 +21,12 @@ public:
     void setRoot(std::shared_ptr<View> root);
     const std::shared_ptr<View>& root() const { return root_; }
 
-    // A tap of the given count; false when no recogniser took it.
+    // A tap of the given count; false when no recogniser took it. A single tap
+    // whose recogniser waits for a double tap to fail is held until
+    // flushPendingTap (the double-tap time passed) or dropped by the double tap.
     bool tap(Point location, int numberOfTaps = 1);
+    bool hasPendingTap() const { return !pendingTap_.expired(); }
+    void flushPendingTap();
 
     // Press: down on a view, up anywhere (the press recogniser of the view under the start).
     bool pressBegan(Point location);
@@ -46,8 +51,15 @@ public:
     void cancelAll();
 
 private:
+    template <class Recognizer>
+    bool begin(Point location, std::weak_ptr<GestureRecognizer>& slot);
+    // Whether the recogniser may start beside the ones already running.
+    bool mayRunBesideOthers(GestureRecognizer& recognizer, const std::weak_ptr<GestureRecognizer>& own);
+
     std::shared_ptr<View> root_;
     std::weak_ptr<GestureRecognizer> press_, pan_, pinch_, rotation_;
+    std::weak_ptr<GestureRecognizer> pendingTap_;
+    Point pendingTapLocation_;
 };
 
 }  // namespace mugzap

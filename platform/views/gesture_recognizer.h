@@ -4,12 +4,26 @@
 // every change that matters to the owner.
 
 #include <functional>
+#include <memory>
 
 #include "platform/graphics/geometry.h"
 
 namespace mugzap {
 
+class GestureRecognizer;
 class View;
+
+// What the owner of a recogniser may say about the touches it gets.
+class GestureRecognizerDelegate {
+public:
+    virtual ~GestureRecognizerDelegate() = default;
+    // Whether the recogniser sees a gesture starting at this point (in the root's space).
+    virtual bool gestureRecognizerShouldReceiveTouch(GestureRecognizer&, Point) { return true; }
+    // Whether the recogniser may run while the other one is running; either side's yes lets them.
+    virtual bool gestureRecognizerShouldRecognizeSimultaneouslyWith(GestureRecognizer&, GestureRecognizer&) {
+        return false;
+    }
+};
 
 class GestureRecognizer {
 public:
@@ -33,9 +47,17 @@ public:
     void setState(State state);
     void setLocationInWindow(Point location) { location_ = location; }
 
+    const std::weak_ptr<GestureRecognizerDelegate>& delegate() const { return delegate_; }
+    void setDelegate(std::weak_ptr<GestureRecognizerDelegate> delegate) { delegate_ = std::move(delegate); }
+    // This recogniser acts only once the other one has failed (a single tap waits out a double tap).
+    void requireGestureRecognizerToFail(const std::shared_ptr<GestureRecognizer>& other) { mustFail_ = other; }
+    std::shared_ptr<GestureRecognizer> requiredToFail() const { return mustFail_.lock(); }
+
 private:
     friend class View;
     Action action_;
+    std::weak_ptr<GestureRecognizerDelegate> delegate_;
+    std::weak_ptr<GestureRecognizer> mustFail_;
     View* view_ = nullptr;  // set by the view that holds this recogniser
     State state_ = State::Possible;
     bool enabled_ = true;
@@ -65,12 +87,18 @@ public:
 class PanGestureRecognizer : public GestureRecognizer {
 public:
     using GestureRecognizer::GestureRecognizer;
+    // Touch counts the pan accepts; the host's pans are one-finger (or mouse) drags.
+    int minimumNumberOfTouches() const { return minimumTouches_; }
+    void setMinimumNumberOfTouches(int touches) { minimumTouches_ = touches; }
+    int maximumNumberOfTouches() const { return maximumTouches_; }
+    void setMaximumNumberOfTouches(int touches) { maximumTouches_ = touches; }
     Point translationInView(const View* view) const;
     // The owner resets it (usually to zero) after applying a step.
     void setTranslation(Point translation) { translation_ = translation; }
 
 private:
     Point translation_;
+    int minimumTouches_ = 1, maximumTouches_ = 10;
 };
 
 // Two fingers spreading or closing: the scale since the gesture began (1 at the start).

@@ -1,6 +1,7 @@
 #include "platform/views/image_view.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/graphics/upright_bitmap.h"
 
@@ -28,6 +29,29 @@ Rect contentRect(ViewContentMode mode, Size imageSize, const Rect& bounds) {
 
 void ImageView::drawContent(BitmapContext& context) const {
     drawImageUpright(context, image_, contentRect(contentMode(), image_.size(), bounds()));
+}
+
+void ImageView::drawContentOnScreen(BitmapContext& context) const {
+    if (image_.isNull()) return;
+    const Rect rect = contentRect(contentMode(), image_.size(), bounds());
+    const AffineTransform ctm = context.ctm();
+    // Device pixels the image covers along its own axes.
+    const double pw = std::round(rect.width() * std::hypot(ctm.a, ctm.b));
+    const double ph = std::round(rect.height() * std::hypot(ctm.c, ctm.d));
+    const Bitmap& full = image_.bitmap();
+    const bool reduced = pw >= 1 && ph >= 1 && pw < full.width() * 0.75 && ph < full.height() * 0.75;
+    if (!reduced) {
+        drawContent(context);
+        return;
+    }
+    if (rendition_.isNull() || rendition_.bitmap().width() != static_cast<int>(pw) ||
+        rendition_.bitmap().height() != static_cast<int>(ph)) {
+        BitmapContext scaled = BitmapContext::imageContext({static_cast<float>(pw), static_cast<float>(ph)});
+        scaled.setInterpolationQuality(InterpolationQuality::High);
+        drawImageUpright(scaled, image_, Rect(0, 0, static_cast<float>(pw), static_cast<float>(ph)));
+        rendition_ = scaled.makeImage();
+    }
+    drawImageUpright(context, rendition_, rect);
 }
 
 }  // namespace mugzap

@@ -12,13 +12,20 @@ public:
     explicit ImageView(const Rect& frame = {}, Image image = {});
 
     const Image& image() const { return image_; }
-    void setImage(Image image) { image_ = std::move(image); }
+    void setImage(Image image) {
+        image_ = std::move(image);
+        rendition_ = {};
+    }
 
 protected:
     void drawContent(BitmapContext& context) const override;
+    // Reduced images are drawn from a copy scaled once to the size they show at, so that
+    // frames stay cheap while nothing about the image's size on screen changes.
+    void drawContentOnScreen(BitmapContext& context) const override;
 
 private:
     Image image_;
+    mutable Image rendition_;  // main thread only: on-screen frames are drawn there
 };
 
 // Where an image of imageSize goes in bounds under the content mode.

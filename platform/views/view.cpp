@@ -125,7 +125,8 @@ void View::render(BitmapContext& context, const Animator* animator, double now) 
         context.addRect(bounds_);
         context.clip();
     }
-    drawContent(context);
+    if (animator) drawContentOnScreen(context);
+    else drawContent(context);
     for (const auto& sub : subviews_) {
         context.saveGState();
         if (animator) {
@@ -134,7 +135,8 @@ void View::render(BitmapContext& context, const Animator* animator, double now) 
             const Rect& mb = sub->bounds_;
             const float sx = mb.size.width > 0 ? p.bounds.size.width / mb.size.width : 1;
             const float sy = mb.size.height > 0 ? p.bounds.size.height / mb.size.height : 1;
-            const float mx = mb.origin.x + mb.size.width / 2, my = mb.origin.y + mb.size.height / 2;
+            // A moving bounds origin (a scroll) moves the content and the subviews with it.
+            const float mx = p.bounds.origin.x + mb.size.width / 2, my = p.bounds.origin.y + mb.size.height / 2;
             context.concatCTM(AffineTransform::makeTranslation(-mx, -my)
                                   .concat(AffineTransform::makeScale(sx, sy))
                                   .concat(p.transform)

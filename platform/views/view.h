@@ -88,9 +88,14 @@ public:
     // at time now (for on-screen hosts); the view's own placement still is not applied.
     void renderPresentationInContext(BitmapContext& context, const Animator& animator, double now) const;
 
+    // Whether the view's content keeps changing with time (a running layer animation), so that hosts keep drawing.
+    virtual bool isAnimatingContinuously() const { return false; }
+
 protected:
     // The view's own content, in its bounds space, after the background.
     virtual void drawContent(BitmapContext& context) const;
+    // The same for an on-screen frame, where a view may draw from what it kept of earlier frames.
+    virtual void drawContentOnScreen(BitmapContext& context) const { drawContent(context); }
 
 private:
     AffineTransform toSuperview() const;

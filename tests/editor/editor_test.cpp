@@ -2,14 +2,10 @@
 
 #include <cmath>
 
-#include "analytics/usage_analytics.h"
-#include "app/headless_host.h"
 #include "app/photo_fit.h"
 #include "editor/face_geometry.h"
 #include "editor/zira_dorev_view_controller.h"
-#include "platform/main_queue.h"
-#include "platform/user_defaults.h"
-#include "tests/support/temporary_directory.h"
+#include "tests/editor/editor_fixture.h"
 #include "tests/support/test_images.h"
 
 namespace mugzap {
@@ -17,62 +13,7 @@ namespace {
 
 using editor::angleTag;
 using editor::zaraAngle;
-
-// A face for the scripted detector: bounds in the detector's frame (origin bottom-left).
-DetectedFace face(float x, float y, float size, float tilt = 0) {
-    const Point centre{x + size / 2, y + size * 0.6f};
-    const float half = size / 4;
-    return {Rect(x, y, size, size), Point{centre.x - half * std::cos(tilt), centre.y - half * std::sin(tilt)},
-            Point{centre.x + half * std::cos(tilt), centre.y + half * std::sin(tilt)}};
-}
-
-class EditorTest : public ::testing::Test {
-protected:
-    void SetUp() override { reopenDefaults(); }
-
-    void reopenDefaults() {
-        defaults.reset();
-        defaults = std::move(UserDefaults::open(folder.path() / "preferences.sqlite")).value();
-    }
-
-    // An editor on a photo whose faces the detector reports as given.
-    std::shared_ptr<ZiraDorevViewController> openEditor(Image photo, std::vector<DetectedFace> faces) {
-        EditorServices services;
-        services.mainQueue = &queue;
-        services.animator = &host.animator();
-        services.alerts = &host.alerts();
-        services.urls = &urls;
-        services.audio = &host.audio();
-        services.defaults = defaults.get();
-        services.analytics = &analytics;
-        services.window = host.window();
-        services.detectFaces = [faces](const Image&) { return faces; };
-        services.switchToAppStoreWithItunesID = [this](const std::string& id) { storePages.push_back(id); };
-        services.dismiss = [this] { ++dismissals; };
-        auto editor = ZiraDorevViewController::initWithImage(std::move(photo), std::move(services));
-        editor->viewDidLoad();
-        host.window()->addSubview(editor->view());
-        EXPECT_TRUE(queue.runUntil([&] { return !editor->isLoading(); }, 30));
-        return editor;
-    }
-
-    void waitForBombingToEnd() { queue.runFor(ZiraDorevViewController::kBombingDuration + 0.05); }
-
-    std::vector<int> copyTags(const ZiraDorevViewController& editor) {
-        std::vector<int> tags;
-        for (const auto& copy : editor.pastedCopies()) tags.push_back(copy->tag());
-        return tags;
-    }
-
-    test::TemporaryDirectory folder;
-    MainQueue& queue = MainQueue::shared();
-    HeadlessHost host{queue};
-    std::unique_ptr<UserDefaults> defaults;
-    UsageAnalytics analytics{folder.path() / "analytics.log"};
-    RecordingUrlOpener urls;
-    std::vector<std::string> storePages;
-    int dismissals = 0;
-};
+using test::face;
 
 const Image kPhoto(test::solid(600, 400, {180, 140, 120, 255}));
 
