@@ -23,6 +23,7 @@
 #include "platform/audio_gstreamer.h"
 #include "platform/console.h"
 #include "platform/face_detection.h"
+#include "platform/fonts.h"
 #include "platform/gtk/adw_alert_presenter.h"
 #include "platform/gtk/cairo_image.h"
 #include "platform/gtk/file_chooser_picker.h"
@@ -313,6 +314,8 @@ private:
 
 int main(int argc, char** argv) {
     mugzap::MainQueue::shared();  // this thread is the main thread
+    // Before GTK and pango read the font configuration.
+    if (auto error = mugzap::registerBundledFonts()) mugzap::consoleLog("%s", error->description.c_str());
     auto app = Glib::make_refptr_for_instance(new mugzap::MugzapApplication());
     const int status = app->run(argc, argv);
     return status != 0 ? status : app->exitStatus_;
