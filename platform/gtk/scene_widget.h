@@ -26,6 +26,8 @@ public:
     void setLetterboxColor(const Color& color) { letterbox_ = color; }
     // A tap at a point of the root's space, as if the user had made it.
     bool tap(Point point) { return dispatcher_.tap(point, 1); }
+    // Where the widget's input goes: gestures given here arrive as the user's would.
+    GestureDispatcher& gestures() { return dispatcher_; }
     // How many frames have been drawn.
     long framesDrawn() const { return frames_; }
 
