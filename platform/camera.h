@@ -23,6 +23,7 @@ std::vector<std::filesystem::path> captureDevices(const std::filesystem::path& f
 // Whether there is a camera to take photos with: a capture device that the capture pipeline can open.
 bool hasCamera(const std::filesystem::path& folder = "/dev");
 
+// Destroying a session stops the camera; that may be done from inside its own handlers.
 class CaptureSession {
 public:
     struct Handlers {

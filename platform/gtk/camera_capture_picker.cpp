@@ -28,13 +28,10 @@ void CameraCapturePicker::present(ImagePickerSourceType, std::weak_ptr<ImagePick
     session_ = makeSession_();
     const std::optional<Error> error = session_->start({
         [this](const Image& frame) {
-            if (!session_) return;  // closed, the session on its way out
             frame_ = frame;
             if (preview_) preview_->queue_draw();
         },
-        [this](const Error& e) {
-            if (session_) useLibrary(e);
-        },
+        [this](const Error& e) { useLibrary(e); },
     });
     if (error) {
         useLibrary(*error);
@@ -118,11 +115,7 @@ void CameraCapturePicker::drawPreview(const Cairo::RefPtr<Cairo::Context>& cr, i
 }
 
 void CameraCapturePicker::close() {
-    // The session may be reporting to us right now: stop it on the main queue's next turn.
-    if (session_) {
-        std::shared_ptr<CaptureSession> stopping(std::move(session_));
-        Glib::signal_idle().connect_once([stopping] {});
-    }
+    session_.reset();  // also from inside the session's own handlers, which it allows
     frame_ = {};
     if (window_) window_->set_visible(false);
 }

@@ -67,6 +67,22 @@ TEST(CaptureSession, SourcesThatCannotRunGiveAnErrorAndStillsTheirError) {
     }
 }
 
+TEST(CaptureSession, CanBeDestroyedFromInsideItsOwnHandlers) {
+    MainQueue& queue = MainQueue::shared();
+    for (const bool inStill : {false, true}) {
+        std::unique_ptr<CaptureSession> session = makeCaptureSession(kTestPattern);
+        auto destroy = [&] { session.reset(); };
+        ASSERT_EQ(session->start({[&](const Image&) {
+                                      if (!inStill) destroy();
+                                  },
+                                  [](const Error&) {}}),
+                  std::nullopt);
+        if (inStill) session->captureStill([&](Result<Image>) { destroy(); });
+        EXPECT_TRUE(queue.runUntil([&] { return session == nullptr; }, 20)) << (inStill ? "still" : "frame");
+        queue.runFor(0.2);  // whatever the stopped pipeline had posted finds nobody
+    }
+}
+
 TEST(CaptureDevices, OnlyVideoCaptureNodesCount) {
     test::TemporaryDirectory folder;
     // Plain files named like device nodes are no cameras, nor is a folder without any.
