@@ -33,7 +33,6 @@ public:
     MainWindow* window() const { return window_.get(); }
     const std::shared_ptr<AppDelegate>& delegate() const { return delegate_; }
     AdwAlertPresenter* alerts() const { return alerts_.get(); }
-    CameraCapturePicker* camera() const { return camera_.get(); }
     // Replaces the camera the application looks for; before the launch.
     void useCamera(std::function<bool()> available, std::function<std::unique_ptr<CaptureSession>()> makeSession) {
         cameraAvailable_ = std::move(available);

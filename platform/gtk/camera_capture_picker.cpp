@@ -18,10 +18,6 @@ bool CameraCapturePicker::isSourceTypeAvailable(ImagePickerSourceType source) co
     return source == ImagePickerSourceType::Camera;
 }
 
-Gtk::Window* CameraCapturePicker::window() const {
-    return window_ && window_->get_visible() ? window_.get() : nullptr;
-}
-
 void CameraCapturePicker::present(ImagePickerSourceType, std::weak_ptr<ImagePickerDelegate> delegate) {
     close();
     delegate_ = std::move(delegate);
@@ -52,13 +48,9 @@ void CameraCapturePicker::buildWindow() {
 
     auto* bar = Gtk::make_managed<Gtk::HeaderBar>();
     bar->set_show_title_buttons(false);
-    auto* cancel = Gtk::make_managed<Gtk::Button>("Cancel");
-    cancel->signal_clicked().connect([this] {
-        auto delegate = delegate_.lock();
-        close();
-        if (delegate) delegate->imagePickerDidCancel();
-    });
-    bar->pack_start(*cancel);
+    auto* cancelButton = Gtk::make_managed<Gtk::Button>("Cancel");
+    cancelButton->signal_clicked().connect([this] { cancel(); });
+    bar->pack_start(*cancelButton);
     window_->set_titlebar(*bar);
 
     auto* box = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL);
@@ -76,12 +68,25 @@ void CameraCapturePicker::buildWindow() {
 
     window_->signal_close_request().connect(
         [this] {
-            auto delegate = delegate_.lock();
-            close();
-            if (delegate) delegate->imagePickerDidCancel();
+            cancel();
             return true;
         },
         false);
+    auto keys = Gtk::EventControllerKey::create();
+    keys->signal_key_pressed().connect(
+        [this](guint key, guint, Gdk::ModifierType) {
+            if (key != GDK_KEY_Escape) return false;
+            cancel();
+            return true;
+        },
+        false);
+    window_->add_controller(keys);
+}
+
+void CameraCapturePicker::cancel() {
+    auto delegate = delegate_.lock();
+    close();
+    if (delegate) delegate->imagePickerDidCancel();
 }
 
 void CameraCapturePicker::takePhoto() {

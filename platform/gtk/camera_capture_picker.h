@@ -24,15 +24,12 @@ public:
     bool isSourceTypeAvailable(ImagePickerSourceType source) const override;
     void present(ImagePickerSourceType source, std::weak_ptr<ImagePickerDelegate> delegate) override;
 
-    // The capture window while it is up, else none.
-    Gtk::Window* window() const;
-    // Takes the photo, as the window's button does.
-    void takePhoto();
-
 private:
+    void takePhoto();
     void buildWindow();
     void drawPreview(const Cairo::RefPtr<Cairo::Context>& cr, int width, int height);
     void close();
+    void cancel();
     void useLibrary(const Error& error);
 
     std::function<Gtk::Window*()> parent_;
