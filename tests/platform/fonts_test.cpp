@@ -8,6 +8,10 @@
 #include <memory>
 #include <string>
 
+// Fontconfig holds its patterns and character sets through offset-encoded pointers,
+// which the leak checker cannot follow: what it keeps for the process looks lost.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace mugzap {
 namespace {
 
