@@ -216,6 +216,10 @@ void HomeViewController::imagePickerDidFinishPickingFile(const std::filesystem::
     });
 }
 
+void HomeViewController::imagePickerDidFinishPickingImage(Image image) {
+    imagePickerControllerDidFinishPickingImage(std::move(image));
+}
+
 void HomeViewController::openPhotoFile(const std::filesystem::path& file) { imagePickerDidFinishPickingFile(file); }
 
 void HomeViewController::imagePickerControllerDidFinishPickingImage(Image image) {

@@ -85,6 +85,7 @@ public:
     void openPhotoFile(const std::filesystem::path& file);
 
     void imagePickerDidFinishPickingFile(const std::filesystem::path& file) override;
+    void imagePickerDidFinishPickingImage(Image image) override;
     void alertViewDidDismissWithButtonIndex(const Alert& alert, int buttonIndex) override;
 
     // State, for hosts and tests.

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/fonts.h"
+
 namespace {
 
 constexpr double pi = std::numbers::pi;
@@ -38,7 +40,8 @@ void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) 
 
 // Text centred on (cx, cy), bold, at the given size.
 void centredText(cairo_t* cr, const char* text, double cx, double cy, double size, Rgb fill, bool outline = false) {
-    cairo_select_font_face(cr, "DejaVu Sans Condensed", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    static const std::string family = mugzap::fontFamilyFor(mugzap::kBoldCondensedFontName);
+    cairo_select_font_face(cr, family.c_str(), CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
     cairo_set_font_size(cr, size);
     cairo_text_extents_t e;
     cairo_text_extents(cr, text, &e);
@@ -440,6 +443,10 @@ int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s OUTPUT-FOLDER\n", argv[0]);
         return 2;
+    }
+    if (auto error = mugzap::registerBundledFonts()) {
+        std::fprintf(stderr, "%s\n", error->description.c_str());
+        return 1;
     }
     const std::string folder = argv[1];
     for (const Artwork& art : artworks()) {

@@ -18,9 +18,11 @@ packages=(
   libglib2.0-dev nlohmann-json3-dev
   # the application on screen: GTK, libadwaita, sound, fonts, the desktop entry
   libgtkmm-4.0-dev libadwaita-1-dev libgstreamer1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-  fonts-dejavu-core fonts-dejavu-extra desktop-file-utils
+  libfontconfig-dev fonts-dejavu-core desktop-file-utils
   # the mail hand-off to the desktop's mail client (xdg-email)
   xdg-utils
+  # the camera: GStreamer's app sink and video helpers (v4l2src and videotestsrc come with the plugins above)
+  libgstreamer-plugins-base1.0-dev
   # the tests that start the application: a virtual display and a session bus
   xvfb xauth dbus
   # HTTP: libcurl, and cpp-httplib for the stand-in servers of the tests

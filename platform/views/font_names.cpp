@@ -1,10 +1,12 @@
 #include "platform/views/font_names.h"
 
+#include "platform/fonts.h"
+
 namespace mugzap {
 
-std::string fontFamilyFor(const std::string& fontName) {
-    // The share screen's condensed headline face, until the real one is bundled.
-    if (fontName == "HelveticaNeueLTStd-BdCn") return "DejaVu Sans Condensed Bold";
+std::string fontDescriptionFor(const std::string& fontName) {
+    // The bundled bold condensed face.
+    if (fontName == "HelveticaNeueLTStd-BdCn") return fontFamilyFor(fontName) + " Bold";
     if (fontName == kSystemFont) return "Sans";
     if (fontName == kBoldSystemFont) return "Sans Bold";
     return fontName;

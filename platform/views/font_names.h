@@ -11,6 +11,6 @@ inline constexpr const char* kBoldSystemFont = "System-Bold";
 
 // A pango font description (family and style, no size) for the font name;
 // names it does not know are taken as descriptions themselves.
-std::string fontFamilyFor(const std::string& fontName);
+std::string fontDescriptionFor(const std::string& fontName);
 
 }  // namespace mugzap

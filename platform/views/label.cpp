@@ -32,7 +32,7 @@ void Label::drawContent(BitmapContext& context) const {
     cairo_t* cr = context.cairoContext();
     std::unique_ptr<PangoLayout, LayoutDeleter> layout(pango_cairo_create_layout(cr));
     std::unique_ptr<PangoFontDescription, FontDeleter> font(
-        pango_font_description_from_string(fontFamilyFor(fontName_).c_str()));
+        pango_font_description_from_string(fontDescriptionFor(fontName_).c_str()));
     // One point is one unit of the view's space, whatever the screen's resolution.
     pango_font_description_set_absolute_size(font.get(), static_cast<double>(fontSize_) * PANGO_SCALE);
     pango_layout_set_font_description(layout.get(), font.get());

@@ -73,15 +73,29 @@ TEST_F(HomeTest, TheMiddlePictureShakesEveryThreeAndAHalfSeconds) {
 
 TEST_F(HomeTest, WithoutACameraTheCameraButtonOpensTheLibraryButRemembersTheCamera) {
     home->onBtnTap(1);
-    ASSERT_EQ(picker.presented.size(), 1u);
-    EXPECT_EQ(picker.presented[0], ImagePickerSourceType::PhotoLibrary);
+    ASSERT_EQ(library.presented.size(), 1u);
+    EXPECT_TRUE(camera.presented.empty());
     EXPECT_EQ(home->sType(), ImagePickerSourceType::Camera);
-    picker.cameraAvailable = true;
+    EXPECT_EQ(library.delegate.lock(), home);
+    cameraPlugged = true;
     home->onBtnTap(1);
-    EXPECT_EQ(picker.presented[1], ImagePickerSourceType::Camera);
+    EXPECT_EQ(camera.presented, std::vector{ImagePickerSourceType::Camera});
     home->onBtnTap(0);
-    EXPECT_EQ(picker.presented[2], ImagePickerSourceType::PhotoLibrary);
+    EXPECT_EQ(library.presented.size(), 2u);
+    EXPECT_EQ(home->sType(), ImagePickerSourceType::PhotoLibrary);
     EXPECT_EQ(loggedNames(), (std::vector<std::string>{"Pressed camera", "Pressed camera", "Pressed library"}));
+}
+
+TEST_F(HomeTest, AStillFromTheCameraIsFittedAndOpensTheEditorLikeALibraryPhoto) {
+    cameraPlugged = true;
+    home->onBtnTap(1);
+    auto delegate = camera.delegate.lock();
+    ASSERT_TRUE(delegate);
+    delegate->imagePickerDidFinishPickingImage(Image(test::solid(1280, 960, {90, 90, 90, 255})));
+    auto editor = waitForEditor();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->userPhoto().size(), (Size{1024, 768}));
+    EXPECT_EQ(loggedNames().back(), "Chose image from library or camera");
 }
 
 TEST_F(HomeTest, PhotosLongerThan1024AreFittedAndOthersGoAsTheyAre) {

@@ -9,6 +9,7 @@
 
 #include "analytics/usage_analytics.h"
 #include "app/home_view_controller.h"
+#include "platform/camera.h"
 #include "platform/main_queue.h"
 #include "platform/navigation.h"
 #include "platform/timers.h"
@@ -20,15 +21,13 @@
 
 namespace mugzap::test {
 
+// One source's screen: remembers what it was asked to show and for whom.
 class FakePicker : public ImagePicker {
 public:
-    bool cameraAvailable = false;
     std::vector<ImagePickerSourceType> presented;
     std::weak_ptr<ImagePickerDelegate> delegate;
 
-    bool isSourceTypeAvailable(ImagePickerSourceType source) const override {
-        return source == ImagePickerSourceType::PhotoLibrary || cameraAvailable;
-    }
+    bool isSourceTypeAvailable(ImagePickerSourceType) const override { return true; }
     void present(ImagePickerSourceType source, std::weak_ptr<ImagePickerDelegate> d) override {
         presented.push_back(source);
         delegate = std::move(d);
@@ -45,7 +44,11 @@ struct ShellFixture {
     std::unique_ptr<UserDefaults> defaults = std::move(UserDefaults::open(folder.path() / "prefs.sqlite")).value();
     ManualTimerSource timers;
     ProgressOverlay overlay{[](std::function<void()> work) { work(); }, timers};
-    FakePicker picker;
+    // The desktop's picker over the two sources; the camera is looked for among the
+    // device nodes of an empty folder (a machine without one) unless a test plugs one in.
+    FakePicker library, camera;
+    bool cameraPlugged = false;
+    PhotoSourcePicker picker{[this] { return cameraPlugged || hasCamera(folder.path()); }, library, camera};
     RecordingNavigator navigator;
     std::vector<std::string> storePages, follows;
 

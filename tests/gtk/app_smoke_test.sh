@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
-# Starts the real application on a virtual display and keeps the snapshot it
-# saves: of the home screen, of the first bombing of a photo, or of the alert
-# that a photo which cannot be read brings up.
-# usage: app_smoke_test.sh MUGZAP_APP OUT.png [PHOTO] [EXPECTED-OUTPUT]
+# Starts the real application on a virtual display, driven by a script of
+# steps, and checks the snapshot it ends with: of the home screen, of a
+# photo's first bombing, of the alert an unreadable photo brings up, or of the
+# window a button opens.
+# usage: app_smoke_test.sh MUGZAP_APP_DRIVER OUT.png [EXPECTED-OUTPUT] -- STEP...
 set -euo pipefail
-app=$1 out=$2 photo=${3:-} expected=${4:-}
+driver=$1 out=$2
+shift 2
+expected=
+if [[ $1 != -- ]]; then expected=$1; shift; fi
+shift  # --
 rm -f "$out"
 mkdir -p "$(dirname "$out")"
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-# A display and a session bus of its own; the application quits once it has saved the snapshot.
+# A display and a session bus of its own; the driver quits once the script has run.
 xvfb-run -a -s "-screen 0 1024x768x24" \
-  dbus-run-session -- env NO_AT_BRIDGE=1 MUGZAP_TEST_SNAPSHOT="$out" "$app" ${photo:+"$photo"} >"$log" 2>&1 || {
-  cat "$log"; echo "mugzap-app failed"; exit 1; }
+  dbus-run-session -- env NO_AT_BRIDGE=1 "$driver" "$@" quit >"$log" 2>&1 || {
+  cat "$log"; echo "mugzap-app-driver failed"; exit 1; }
 grep '^mugzap-app:' "$log" || true
 [[ -s "$out" && "$(head -c 8 "$out" | od -An -tx1 | tr -d ' \n')" == "89504e470d0a1a0a" ]] || {
   cat "$log"; echo "no PNG snapshot at $out"; exit 1; }

@@ -1,0 +1,184 @@
+#include "app/mugzap_application.h"
+
+#include <adwaita.h>
+#include <gtkmm.h>
+
+#include "analytics/attribution_tracker.h"
+#include "analytics/usage_analytics.h"
+#include "app/app_delegate.h"
+#include "app/home_view_controller.h"
+#include "app/link_share_helper.h"
+#include "app/rating_prompt.h"
+#include "editor/zira_dorev_view_controller.h"
+#include "platform/audio_gstreamer.h"
+#include "platform/console.h"
+#include "platform/face_detection.h"
+#include "platform/gtk/adw_alert_presenter.h"
+#include "platform/gtk/camera_capture_picker.h"
+#include "platform/gtk/file_chooser_picker.h"
+#include "platform/gtk/main_window.h"
+#include "platform/main_queue.h"
+#include "platform/timers.h"
+#include "platform/url_opening.h"
+#include "platform/user_defaults.h"
+#include "platform/views/animator.h"
+#include "sdk/core/vlq_networking.h"
+#include "sharing/desktop_sharing.h"
+#include "ui/progress_overlay.h"
+
+namespace mugzap {
+namespace {
+
+constexpr const char* kApplicationId = "io.github.mugzap.Mugzap";
+constexpr const char* kBundleVersion = "0.1";
+constexpr int kMugzapItunesId = 651409410;
+
+// The bars' look: the orange top bar and its tinted buttons.
+constexpr const char* kStyleSheet = R"css(
+window.mugzap { background-color: white; }
+window.mugzap headerbar {
+  background-image: linear-gradient(to bottom, #ff9e40, #f07421);
+  color: white;
+  box-shadow: inset 0 -1px #99500d;
+}
+window.mugzap headerbar .title { font-weight: bold; color: white; }
+window.mugzap headerbar button {
+  background-color: rgb(240, 116, 33);
+  color: white;
+  border: 1px solid rgba(255, 255, 255, 0.6);
+}
+)css";
+
+}  // namespace
+
+Glib::RefPtr<MugzapApplication> MugzapApplication::create() {
+    return Glib::make_refptr_for_instance(new MugzapApplication());
+}
+
+MugzapApplication::MugzapApplication() : Gtk::Application(kApplicationId, Gio::Application::Flags::HANDLES_OPEN) {}
+
+MugzapApplication::~MugzapApplication() = default;
+
+void MugzapApplication::on_startup() {
+    Gtk::Application::on_startup();
+    adw_init();
+    adw_style_manager_set_color_scheme(adw_style_manager_get_default(), ADW_COLOR_SCHEME_FORCE_LIGHT);
+    auto css = Gtk::CssProvider::create();
+    css->load_from_data(kStyleSheet);
+    Gtk::StyleContext::add_provider_for_display(Gdk::Display::get_default(), css,
+                                                GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+}
+
+void MugzapApplication::on_activate() {
+    if (!window_) launch();
+    else enteredForeground();
+    window_->present();
+}
+
+void MugzapApplication::on_open(const type_vec_files& files, const Glib::ustring&) {
+    if (!window_) launch();
+    else enteredForeground();
+    window_->present();
+    bool photoOpened = false;
+    for (const auto& file : files) {
+        const std::string scheme = file->get_uri_scheme();
+        if (scheme == "file" && !photoOpened) {
+            photoOpened = true;
+            photoOpenedAt_ = MainQueue::now();
+            delegate_->homeScreen()->openPhotoFile(file->get_path());
+        } else if (scheme != "file") {
+            delegate_->openURL(file->get_uri());
+        }
+    }
+}
+
+void MugzapApplication::launch() {
+    MainQueue& queue = MainQueue::shared();
+    timers_ = std::make_unique<MainQueueTimerSource>();
+    animator_ = std::make_unique<Animator>(queue);
+    window_ = std::make_unique<MainWindow>(*animator_, ProgressOverlay::sharedView());
+    add_window(*window_);
+    alerts_ = std::make_unique<AdwAlertPresenter>([this] { return window_.get(); });
+    library_ = std::make_unique<FileChooserPicker>([this] { return window_.get(); });
+    camera_ = std::make_unique<CameraCapturePicker>([this] { return window_.get(); }, *library_, makeCaptureSession_);
+    picker_ = std::make_unique<PhotoSourcePicker>(cameraAvailable_, *library_, *camera_);
+    audio_ = std::make_unique<GStreamerAudioServices>();
+
+    HomeServices home;
+    home.mainQueue = &queue;
+    home.animator = animator_.get();
+    home.alerts = alerts_.get();
+    home.urls = &urls_;
+    home.analytics = &UsageAnalytics::sharedInstance();
+    home.defaults = &standardUserDefaults();
+    home.timers = timers_.get();
+    home.overlay = &ProgressOverlay::sharedView();
+    home.picker = picker_.get();
+    home.navigator = window_.get();
+    home.background = [](std::function<void()> work) { detachNewThread(std::move(work)); };
+    EditorServices& editor = home.editorServices;
+    editor.mainQueue = &queue;
+    editor.animator = animator_.get();
+    editor.alerts = alerts_.get();
+    editor.urls = &urls_;
+    editor.audio = audio_.get();
+    editor.defaults = &standardUserDefaults();
+    editor.analytics = &UsageAnalytics::sharedInstance();
+    editor.detectFaces = [](const Image& image) {
+        auto detector = FaceDetector::shared();
+        if (!detector) {
+            consoleLog("%s [Line %d] No face detector: %s", __func__, __LINE__,
+                       detector.error().description.c_str());
+            return std::vector<DetectedFace>{};
+        }
+        return detector.value()->facesInImage(image, 2);
+    };
+    storeHandOff_ = std::make_unique<linkShareHelper>(urls_, VLQNetworking::sharedInstance());
+    auto toStorePage = [this](const std::string& id) { storeHandOff_->switchToAppStoreWithItunesID(id); };
+    RatingPromptConfiguration rating;
+    rating.bundleVersion = kBundleVersion;
+    rating.appStoreId = kMugzapItunesId;
+    RatingPrompt::setSharedInstance(RatingPrompt::make(standardUserDefaults(), *alerts_, urls_, rating));
+    editor.switchToAppStoreWithItunesID = toStorePage;
+    sharing_ = std::make_unique<DesktopSharing>(editor, ProgressOverlay::sharedView(), *window_);
+    editor.pushShareScreen = [this](Image picture) { sharing_->pushShareScreen(std::move(picture)); };
+    home.switchToAppStoreWithItunesID = toStorePage;
+    home.followOnTwitter = [this](const std::string& user) { urls_.openURL("https://twitter.com/" + user); };
+
+    AppServices app;
+    app.defaults = &standardUserDefaults();
+    app.analytics = &UsageAnalytics::sharedInstance();
+    app.attribution = &AttributionTracker::sharedManager();
+    app.alerts = alerts_.get();
+    app.urls = &urls_;
+    app.navigator = window_.get();
+    app.makeHomeScreen = [home] { return HomeViewController::init(home); };
+    app.switchToAppStoreWithItunesID = toStorePage;
+    app.ratingPromptAppLaunched = [] { RatingPrompt::appLaunched(true); };
+    delegate_ = std::make_shared<AppDelegate>(std::move(app));
+    delegate_->didFinishLaunching();
+
+    window_->signal_realize().connect([this] { watchMinimising(); }, true);
+    if (launched_) launched_();
+}
+
+// Shown again after being minimised: back in the foreground.
+void MugzapApplication::watchMinimising() {
+    GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window_->gobj()));
+    if (!surface || !GDK_IS_TOPLEVEL(surface)) return;
+    g_signal_connect(surface, "notify::state", G_CALLBACK(+[](GObject* object, GParamSpec*, gpointer self) {
+                         auto* app = static_cast<MugzapApplication*>(self);
+                         const bool minimised = (gdk_toplevel_get_state(GDK_TOPLEVEL(object)) &
+                                                 GDK_TOPLEVEL_STATE_MINIMIZED) != 0;
+                         if (app->minimised_ && !minimised) app->enteredForeground();
+                         app->minimised_ = minimised;
+                     }),
+                     this);
+}
+
+void MugzapApplication::enteredForeground() {
+    if (delegate_) delegate_->applicationWillEnterForeground();
+}
+
+}  // namespace mugzap
+

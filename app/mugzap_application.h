@@ -1,0 +1,77 @@
+#pragma once
+// The GTK application: one instance per user (a second launch, with or
+// without photos or URLs, goes to the running one). It builds the window and
+// the platform services and hands them to the application delegate.
+
+#include <gtkmm.h>
+
+#include <functional>
+#include <memory>
+
+#include "platform/camera.h"
+#include "platform/url_opening.h"
+
+namespace mugzap {
+
+class Animator;
+class AppDelegate;
+class AdwAlertPresenter;
+class CameraCapturePicker;
+class DesktopSharing;
+class FileChooserPicker;
+class GStreamerAudioServices;
+class MainQueueTimerSource;
+class MainWindow;
+class PhotoSourcePicker;
+class linkShareHelper;
+
+class MugzapApplication : public Gtk::Application {
+public:
+    static Glib::RefPtr<MugzapApplication> create();
+    ~MugzapApplication() override;
+
+    // What a driver of the whole application (a scripted test) reaches; none before the launch.
+    MainWindow* window() const { return window_.get(); }
+    const std::shared_ptr<AppDelegate>& delegate() const { return delegate_; }
+    AdwAlertPresenter* alerts() const { return alerts_.get(); }
+    // Replaces the camera the application looks for; before the launch.
+    void useCamera(std::function<bool()> available, std::function<std::unique_ptr<CaptureSession>()> makeSession) {
+        cameraAvailable_ = std::move(available);
+        makeCaptureSession_ = std::move(makeSession);
+    }
+    // Called once, right after the launch has built the window and the delegate.
+    void setLaunchedHandler(std::function<void()> handler) { launched_ = std::move(handler); }
+    // When the last photo handed over on the command line was opened (main-queue seconds), else 0.
+    double photoOpenedAt() const { return photoOpenedAt_; }
+
+protected:
+    MugzapApplication();
+    void on_startup() override;
+    void on_activate() override;
+    void on_open(const type_vec_files& files, const Glib::ustring& hint) override;
+
+private:
+    void launch();
+    void watchMinimising();
+    void enteredForeground();
+
+    std::unique_ptr<MainQueueTimerSource> timers_;
+    std::unique_ptr<Animator> animator_;
+    std::unique_ptr<MainWindow> window_;
+    std::unique_ptr<AdwAlertPresenter> alerts_;
+    std::unique_ptr<FileChooserPicker> library_;
+    std::unique_ptr<CameraCapturePicker> camera_;
+    std::unique_ptr<PhotoSourcePicker> picker_;
+    std::unique_ptr<GStreamerAudioServices> audio_;
+    std::unique_ptr<linkShareHelper> storeHandOff_;
+    DesktopUrlOpener urls_;
+    std::unique_ptr<DesktopSharing> sharing_;  // uses urls_
+    std::shared_ptr<AppDelegate> delegate_;
+    std::function<bool()> cameraAvailable_ = [] { return hasCamera(); };
+    std::function<std::unique_ptr<CaptureSession>()> makeCaptureSession_ = [] { return makeCaptureSession(); };
+    std::function<void()> launched_;
+    bool minimised_ = false;
+    double photoOpenedAt_ = 0;
+};
+
+}  // namespace mugzap

@@ -1,0 +1,59 @@
+// mugzap-app-driver: the application as mugzap-app runs it, driven by a script
+// of steps (see script_driver.h) instead of a user. For tests only.
+//
+//     mugzap-app-driver [--timeout SECONDS] [--camera SOURCE] [--script FILE] [STEP ...]
+//
+// --camera: a GStreamer source description that stands in for the camera, which then counts as present.
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/mugzap_application.h"
+#include "platform/console.h"
+#include "platform/fonts.h"
+#include "platform/main_queue.h"
+#include "tests/gtk/script_driver.h"
+
+int main(int argc, char** argv) {
+    using namespace mugzap;
+    double timeout = 120;
+    std::string cameraSource;
+    std::vector<std::string> lines;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--timeout" && i + 1 < argc) {
+            timeout = std::atof(argv[++i]);
+        } else if (arg == "--camera" && i + 1 < argc) {
+            cameraSource = argv[++i];
+        } else if (arg == "--script" && i + 1 < argc) {
+            std::ifstream file(argv[++i]);
+            if (!file) {
+                std::fprintf(stderr, "mugzap-app-driver: cannot read %s\n", argv[i]);
+                return 2;
+            }
+            for (std::string line; std::getline(file, line);) lines.push_back(line);
+        } else {
+            lines.push_back(arg);
+        }
+    }
+    auto parsed = test::parseScript(lines);
+    if (auto* error = std::get_if<std::string>(&parsed)) {
+        std::fprintf(stderr, "mugzap-app-driver: %s\n", error->c_str());
+        return 2;
+    }
+
+    MainQueue::shared();  // this thread is the main thread
+    if (auto error = registerBundledFonts()) consoleLog("%s", error->description.c_str());
+    auto app = MugzapApplication::create();
+    if (!cameraSource.empty())
+        app->useCamera([] { return true; }, [cameraSource] { return makeCaptureSession(cameraSource); });
+    test::ScriptDriver driver(*app, std::get<std::vector<test::ScriptStep>>(std::move(parsed)), timeout);
+    app->setLaunchedHandler([&driver] { driver.start(); });
+    // The application sees no arguments of its own: the script opens what it opens.
+    char* appArgs[] = {argv[0], nullptr};
+    const int status = app->run(1, appArgs);
+    return status != 0 ? status : driver.status();
+}

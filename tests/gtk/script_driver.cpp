@@ -1,0 +1,272 @@
+#include "tests/gtk/script_driver.h"
+
+#include <glob.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+
+#include "app/app_delegate.h"
+#include "app/home_view_controller.h"
+#include "editor/zira_dorev_view_controller.h"
+#include "platform/gtk/adw_alert_presenter.h"
+#include "platform/gtk/cairo_image.h"
+#include "platform/gtk/main_window.h"
+#include "platform/gtk/scene_widget.h"
+#include "platform/main_queue.h"
+#include "ui/progress_overlay.h"
+
+namespace mugzap::test {
+
+namespace {
+
+constexpr int kTickMs = 20;
+// A window can be between frames with nothing to render yet: a snapshot is tried on this many ticks.
+constexpr int kSnapshotAttempts = 50;
+// How long the home screen must stay up before it counts as shown, and an alert before it is kept.
+constexpr double kSettleSeconds = 0.5;
+
+ScriptDriver::Poll done() {
+    return [] { return true; };
+}
+
+std::string joined(const std::vector<std::string>& words) {
+    std::string text;
+    for (const auto& w : words) text += (text.empty() ? "" : " ") + w;
+    return text;
+}
+
+bool anyMatch(const std::string& pattern) {
+    glob_t found{};
+    const bool matched = ::glob(pattern.c_str(), 0, nullptr, &found) == 0 && found.gl_pathc > 0;
+    ::globfree(&found);
+    return matched;
+}
+
+// The visible button labelled title inside widget, depth first.
+Gtk::Button* findButton(Gtk::Widget& widget, const std::string& title) {
+    if (auto* button = dynamic_cast<Gtk::Button*>(&widget);
+        button && button->get_visible() && button->is_sensitive() && button->get_label().raw() == title)
+        return button;
+    for (Gtk::Widget* child = widget.get_first_child(); child; child = child->get_next_sibling())
+        if (Gtk::Button* found = findButton(*child, title)) return found;
+    return nullptr;
+}
+
+bool saveSnapshot(Gtk::Window& window, const std::string& path) {
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+    return saveWindowSnapshot(window, path);
+}
+
+}  // namespace
+
+const std::map<std::string, ScriptDriver::StepKind>& ScriptDriver::stepKinds() {
+    using Args = std::vector<std::string>;
+    static const std::map<std::string, StepKind> kinds = {
+        {"open", {1, [](ScriptDriver& d, const Args& a) {
+             d.app_.open(Gio::File::create_for_commandline_arg(a[0]));
+             return done();
+         }}},
+        {"wait-home", {0, [](ScriptDriver& d, const Args&) -> Poll {
+             auto since = std::make_shared<double>(0);
+             return [&d, since] {
+                 if (!d.homeShown()) return (*since = 0), false;
+                 if (*since == 0) *since = MainQueue::now();
+                 return MainQueue::now() - *since >= kSettleSeconds;
+             };
+         }}},
+        {"wait-bombing", {0, [](ScriptDriver& d, const Args& a) -> Poll {
+             const std::string flash = a.empty() ? "" : a[0];
+             return [&d, flash, flashSaved = false, seenAt = 0.0]() mutable {
+                 auto home = d.app_.delegate()->homeScreen();
+                 auto editor = home ? home->editor() : nullptr;
+                 if (!editor || editor->isLoading() || editor->pastedCopies().empty()) return false;
+                 // The bombing's flash covers the editor's window until its animation has ended.
+                 const View* window = editor->view()->superview();
+                 const bool moving = d.app_.window()->isTransitioning();
+                 const bool flashing = window && window->subviews().size() > 1;
+                 if (flashing && !moving && !flash.empty() && !flashSaved)
+                     flashSaved = saveSnapshot(*d.app_.window(), flash);  // evidence, not checked
+                 if (!window || flashing || moving) return false;
+                 const double now = MainQueue::now();
+                 if (seenAt == 0) {
+                     seenAt = now;
+                     const double from = d.app_.photoOpenedAt() > 0 ? d.app_.photoOpenedAt() : d.stepStartedAt_;
+                     std::printf("mugzap-app: the first bombing ended %.2f s after the photo was chosen\n", now - from);
+                     std::fflush(stdout);
+                 }
+                 return now - seenAt >= 0.2;  // one more frame, so that the end state is on screen
+             };
+         }}},
+        {"wait-alert", {0, [](ScriptDriver& d, const Args&) -> Poll {
+             return [&d, before = d.alertsPresented_, seenAt = 0.0]() mutable {
+                 if (d.alertsPresented_ == before) return false;
+                 if (seenAt == 0) seenAt = MainQueue::now();
+                 return MainQueue::now() - seenAt >= kSettleSeconds;  // drawn by then
+             };
+         }}},
+        {"tap", {1, [](ScriptDriver& d, const Args& a) -> Poll {
+             SceneWidget* scene = d.topScene();
+             if (!scene || !scene->tap(parsePoint(a[0]))) d.fail("nothing on screen takes a tap at " + a[0]);
+             return done();
+         }}},
+        {"drag", {2, [](ScriptDriver& d, const Args& a) -> Poll {
+             SceneWidget* scene = d.topScene();
+             const Point from = parsePoint(a[0]), by = parsePoint(a[1]);
+             if (!scene || !scene->gestures().panBegan(from)) {
+                 d.fail("nothing on screen can be dragged at " + a[0]);
+                 return done();
+             }
+             GestureDispatcher& gestures = scene->gestures();
+             const Point half{by.x / 2, by.y / 2};
+             gestures.panChanged({from.x + half.x, from.y + half.y}, half);
+             gestures.panChanged({from.x + by.x, from.y + by.y}, by);
+             gestures.panEnded({from.x + by.x, from.y + by.y}, by);
+             return done();
+         }}},
+        {"bar-button", {1, [](ScriptDriver& d, const Args& a) -> Poll {
+             const std::string title = joined(a);
+             for (Gtk::Window* window : Gtk::Window::list_toplevels()) {
+                 if (!window->get_visible()) continue;
+                 if (Gtk::Button* button = findButton(*window, title)) {
+                     button->activate();
+                     return done();
+                 }
+             }
+             d.fail("no button \"" + title + "\" on screen");
+             return done();
+         }}},
+        {"close-modal", {0, [](ScriptDriver& d, const Args&) {
+             d.app_.window()->closeTopModal();
+             return done();
+         }}},
+        {"wait", {1, [](ScriptDriver&, const Args& a) -> Poll {
+             const double until = MainQueue::now() + std::stod(a[0]);
+             return [until] { return MainQueue::now() >= until; };
+         }}},
+        {"watch-overlay", {1, [](ScriptDriver& d, const Args& a) {
+             // Evidence of the overlay on the way, whenever it shows; not checked.
+             d.watchers_.push_back([&d, path = a[0]] {
+                 return ProgressOverlay::sharedView().visible() && !d.app_.window()->isTransitioning() &&
+                        saveSnapshot(*d.app_.window(), path);
+             });
+             return done();
+         }}},
+        {"expect-window", {1, [](ScriptDriver& d, const Args& a) -> Poll {
+             return [&d, title = joined(a)] {
+                 Gtk::Window* shown = d.newestOtherWindow();
+                 return shown && shown->get_title().raw() == title;
+             };
+         }}},
+        {"snapshot", {1, [](ScriptDriver& d, const Args& a) -> Poll {
+             return [&d, path = a[0], attempts = 0]() mutable {
+                 Gtk::Window* other = d.newestOtherWindow();
+                 if (saveSnapshot(other ? *other : *d.app_.window(), path)) {
+                     std::printf("mugzap-app: saved %s\n", path.c_str());
+                     std::fflush(stdout);
+                     return true;
+                 }
+                 if (++attempts >= kSnapshotAttempts) d.fail("could not save " + path);
+                 return false;
+             };
+         }}},
+        {"expect-file", {1, [](ScriptDriver&, const Args& a) -> Poll {
+             return [pattern = a[0]] { return anyMatch(pattern); };
+         }}},
+        {"quit", {0, [](ScriptDriver& d, const Args&) {
+             d.finish(0);
+             return done();
+         }}},
+    };
+    return kinds;
+}
+
+std::variant<std::vector<ScriptStep>, std::string> parseScript(const std::vector<std::string>& lines) {
+    std::vector<ScriptStep> steps;
+    for (const std::string& line : lines) {
+        std::istringstream words(line);
+        ScriptStep step;
+        step.text = line;
+        if (!(words >> step.name) || step.name.starts_with('#')) continue;
+        for (std::string word; words >> word;) step.args.push_back(word);
+        const auto kind = ScriptDriver::stepKinds().find(step.name);
+        if (kind == ScriptDriver::stepKinds().end()) return "unknown step \"" + line + "\"";
+        if (step.args.size() < kind->second.arguments) return "too few arguments in \"" + line + "\"";
+        steps.push_back(std::move(step));
+    }
+    return steps;
+}
+
+ScriptDriver::ScriptDriver(MugzapApplication& app, std::vector<ScriptStep> script, double stepTimeout)
+    : app_(app), script_(std::move(script)), stepTimeout_(stepTimeout) {}
+
+void ScriptDriver::start() {
+    app_.alerts()->setPresentedHandler([this](Gtk::Window&) { ++alertsPresented_; });
+    Glib::signal_timeout().connect([this] { return tick(); }, kTickMs);
+}
+
+bool ScriptDriver::tick() {
+    std::erase_if(watchers_, [](const Poll& watch) { return watch(); });
+    while (!done_) {
+        if (!current_) {
+            if (next_ == script_.size()) {
+                finish(0);
+                break;
+            }
+            stepStartedAt_ = MainQueue::now();
+            const ScriptStep& step = script_[next_];
+            current_ = stepKinds().at(step.name).start(*this, step.args);
+            if (done_) break;
+        }
+        if (!current_()) {
+            if (!done_ && MainQueue::now() - stepStartedAt_ > stepTimeout_)
+                fail("did not come about within " + std::to_string(static_cast<int>(stepTimeout_)) + " s");
+            break;
+        }
+        current_ = nullptr;
+        ++next_;
+    }
+    return !done_;
+}
+
+void ScriptDriver::fail(const std::string& reason) {
+    if (done_) return;
+    const std::string step = next_ < script_.size() ? script_[next_].text : "";
+    std::fprintf(stderr, "mugzap-app-driver: step %zu \"%s\": %s\n", next_ + 1, step.c_str(), reason.c_str());
+    finish(1);
+}
+
+void ScriptDriver::finish(int status) {
+    done_ = true;
+    status_ = status;
+    app_.quit();
+}
+
+bool ScriptDriver::homeShown() const {
+    SceneWidget* scene = topScene();
+    MainWindow* window = app_.window();
+    return scene && scene->framesDrawn() >= 3 && !window->isTransitioning() &&
+           window->visibleScreenOwner() == std::shared_ptr<void>(app_.delegate()->homeScreen()) &&
+           !ProgressOverlay::sharedView().visible() && !newestOtherWindow();
+}
+
+SceneWidget* ScriptDriver::topScene() const { return app_.window() ? app_.window()->topScene() : nullptr; }
+
+Gtk::Window* ScriptDriver::newestOtherWindow() const {
+    // The newest window other than the main one (a chooser, an alert, the camera), when one is up.
+    Gtk::Window* shown = nullptr;
+    for (Gtk::Window* w : Gtk::Window::list_toplevels())
+        if (w != app_.window() && w->get_visible() && w->get_mapped()) shown = w;
+    return shown;
+}
+
+Point ScriptDriver::parsePoint(const std::string& text) {
+    float x = 0, y = 0;
+    if (std::sscanf(text.c_str(), "%f,%f", &x, &y) != 2) return {-1, -1};
+    return {x, y};
+}
+
+}  // namespace mugzap::test

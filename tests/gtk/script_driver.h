@@ -1,0 +1,81 @@
+#pragma once
+// Drives the whole application from a script of steps, as a user would:
+// taps and drags go through the top screen's gesture dispatcher, bar buttons
+// are clicked, and the driver waits for screens, bombings and alerts, saves
+// snapshots and checks for files. Each step is a line such as
+//
+//     open PHOTO | wait-home | wait-bombing [FLASH.png] | wait-alert | tap X,Y
+//     drag X,Y DX,DY | bar-button TITLE | close-modal | wait SECONDS
+//     watch-overlay PATH | expect-window TITLE | snapshot PATH | expect-file GLOB | quit
+//
+// (coordinates in the top screen's root view space). A step that does not
+// come about within the timeout fails the run.
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "app/mugzap_application.h"
+#include "platform/graphics/geometry.h"
+
+namespace mugzap {
+class SceneWidget;
+}
+
+namespace mugzap::test {
+
+struct ScriptStep {
+    std::string name;
+    std::vector<std::string> args;
+    std::string text;  // as written, for messages
+};
+
+// The steps of a script (one a line or one an argument; blank lines and # comments skipped);
+// the error when a step is unknown or lacks arguments.
+std::variant<std::vector<ScriptStep>, std::string> parseScript(const std::vector<std::string>& lines);
+
+class ScriptDriver {
+public:
+    ScriptDriver(MugzapApplication& app, std::vector<ScriptStep> script, double stepTimeout);
+    // Starts the script; call once the application has launched.
+    void start();
+    // 0 when every step came about, else 1.
+    int status() const { return status_; }
+
+    // One step: started once; the returned poll is asked every tick until it says the step is done.
+    using Poll = std::function<bool()>;
+    using Start = std::function<Poll(ScriptDriver&, const std::vector<std::string>& args)>;
+    struct StepKind {
+        std::size_t arguments;
+        Start start;
+    };
+    static const std::map<std::string, StepKind>& stepKinds();
+
+private:
+    bool tick();
+    void fail(const std::string& reason);
+    void finish(int status);
+
+    // What the steps look at and act on.
+    bool homeShown() const;
+    bool firstBombingShown();
+    SceneWidget* topScene() const;
+    Gtk::Window* newestOtherWindow() const;
+    static Point parsePoint(const std::string& text);
+
+    MugzapApplication& app_;
+    std::vector<ScriptStep> script_;
+    double stepTimeout_;
+    std::size_t next_ = 0;
+    Poll current_;
+    double stepStartedAt_ = 0;
+    std::vector<Poll> watchers_;  // background watches, dropped once they say they are done
+    int alertsPresented_ = 0;
+    bool done_ = false;
+    int status_ = 0;
+};
+
+}  // namespace mugzap::test
