@@ -168,10 +168,10 @@ void MainWindow::updateBar() {
         if (reversed) std::reverse(ordered.begin(), ordered.end());
         for (const auto& item : ordered) box.append(barScene(item));
     };
-    if (top.screen.titleView) bar_.set_title_widget(barScene(top.screen.titleView));
-    else bar_.set_title_widget(title_);
     addItems(leftItems_, top.screen.leftBarItems, false);
     addItems(rightItems_, top.screen.rightBarItems, true);
+    if (top.screen.titleView) bar_.set_title_widget(barScene(top.screen.titleView));
+    else bar_.set_title_widget(title_);
 }
 
 }  // namespace mugzap

@@ -11,6 +11,8 @@ expected=
 if [[ $1 != -- ]]; then expected=$1; shift; fi
 shift  # --
 rm -f "$out"
+# Pictures saved by an earlier run must not stand in for this run's.
+if [[ -n "${XDG_PICTURES_DIR:-}" ]]; then rm -rf "$XDG_PICTURES_DIR/Mugzap"; fi
 mkdir -p "$(dirname "$out")"
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT

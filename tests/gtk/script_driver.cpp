@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <cmath>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include "app/app_delegate.h"
@@ -53,6 +55,19 @@ Gtk::Button* findButton(Gtk::Widget& widget, const std::string& title) {
     for (Gtk::Widget* child = widget.get_first_child(); child; child = child->get_next_sibling())
         if (Gtk::Button* found = findButton(*child, title)) return found;
     return nullptr;
+}
+
+std::shared_ptr<ZiraDorevViewController> editorOf(MugzapApplication& app) {
+    auto home = app.delegate() ? app.delegate()->homeScreen() : nullptr;
+    return home ? home->editor() : nullptr;
+}
+
+// The centre of the editor's pasted copy, on screen (its window's space), or nothing.
+std::optional<Point> copyOnScreen(const ZiraDorevViewController& editor, const std::string& index) {
+    const auto copies = editor.pastedCopies();
+    const auto i = static_cast<std::size_t>(std::stoul(index));
+    if (i >= copies.size()) return std::nullopt;
+    return copies[i]->superview()->convertPointToView(copies[i]->center(), nullptr);
 }
 
 bool saveSnapshot(Gtk::Window& window, const std::string& path) {
@@ -137,6 +152,64 @@ const std::map<std::string, ScriptDriver::StepKind>& ScriptDriver::stepKinds() {
                  }
              }
              d.fail("no button \"" + title + "\" on screen");
+             return done();
+         }}},
+        // The editor: its instructions, its pasted copies.
+        {"close-instructions", {0, [](ScriptDriver& d, const Args&) -> Poll {
+             return [&d, tapped = false]() mutable {
+                 auto editor = editorOf(d.app_);
+                 if (!editor || editor->instructionView().isHidden()) return true;
+                 if (!tapped && editor->instructionView().alpha() >= 1.0f && d.topScene()) {
+                     const Rect r = editor->instructionView().frame();
+                     tapped = d.topScene()->tap({r.midX(), r.midY()});
+                 }
+                 return false;
+             };
+         }}},
+        {"tap-copy", {1, [](ScriptDriver& d, const Args& a) -> Poll {
+             auto editor = editorOf(d.app_);
+             const auto at = editor ? copyOnScreen(*editor, a[0]) : std::nullopt;
+             if (!at || !d.topScene() || !d.topScene()->tap(*at)) d.fail("no pasted copy " + a[0] + " to tap");
+             return done();
+         }}},
+        {"drag-copy", {2, [](ScriptDriver& d, const Args& a) -> Poll {
+             auto editor = editorOf(d.app_);
+             const auto at = editor ? copyOnScreen(*editor, a[0]) : std::nullopt;
+             if (!at || !d.topScene() || !d.topScene()->drag(*at, parsePoint(a[1]))) {
+                 d.fail("no pasted copy " + a[0] + " to drag");
+                 return done();
+             }
+             const auto moved = copyOnScreen(*editor, a[0]);
+             const Point by = parsePoint(a[1]);
+             if (!moved || std::abs(moved->x - at->x - by.x) > 1 || std::abs(moved->y - at->y - by.y) > 1)
+                 d.fail("pasted copy " + a[0] + " did not follow the drag");
+             return done();
+         }}},
+        {"expect-selected", {0, [](ScriptDriver& d, const Args&) -> Poll {
+             return [&d] {
+                 auto editor = editorOf(d.app_);
+                 return editor && editor->isEditing();
+             };
+         }}},
+        // A bar item (a view, not a button): the index counts the left items, then the right ones, then the title.
+        {"tap-bar-item", {1, [](ScriptDriver& d, const Args& a) -> Poll {
+             const auto& scenes = d.app_.window()->barScenes();
+             const auto i = static_cast<std::size_t>(std::stoul(a[0]));
+             if (i >= scenes.size() || !scenes[i]->root()) {
+                 d.fail("no bar item " + a[0]);
+                 return done();
+             }
+             const Rect r = scenes[i]->root()->bounds();
+             if (!scenes[i]->tap({r.midX(), r.midY()})) d.fail("bar item " + a[0] + " takes no tap");
+             return done();
+         }}},
+        // The centre of the top screen's view with the tag (a table row's button, say).
+        {"tap-tag", {1, [](ScriptDriver& d, const Args& a) -> Poll {
+             SceneWidget* scene = d.topScene();
+             View* view = scene && scene->root() ? scene->root()->viewWithTag(std::stoi(a[0])) : nullptr;
+             if (!view || !view->superview() ||
+                 !scene->tap(view->superview()->convertPointToView(view->center(), nullptr)))
+                 d.fail("nothing tagged " + a[0] + " takes a tap");
              return done();
          }}},
         {"close-modal", {0, [](ScriptDriver& d, const Args&) {
