@@ -155,7 +155,10 @@ void MainWindow::updateBar() {
     for (auto* box : {&leftItems_, &rightItems_})
         while (auto* child = box->get_first_child()) box->remove(*child);
     bar_.set_title_widget(title_);
+    // A bar item's own tap can change the bar (pushing a screen): its scene goes once that tap is over.
+    auto retired = std::make_shared<std::vector<std::unique_ptr<SceneWidget>>>(std::move(barScenes_));
     barScenes_.clear();
+    if (!retired->empty()) Glib::signal_idle().connect_once([retired] { retired->clear(); });
     if (pages_.empty()) return;
     const Page& top = pages_.back();
     title_.set_text(top.screen.title.empty() ? "Mugzap" : top.screen.title);
