@@ -57,7 +57,7 @@ void ensureCurlInitialised() {
     static std::once_flag once;
     std::call_once(once, [] {
         curl_global_init(CURL_GLOBAL_DEFAULT);
-        // Made here, before the network thread, so that it outlives every transfer at exit.
+        // Made here, before the main queue's transfers, so that it outlives every transfer at exit.
         handlePool();
     });
 }
@@ -153,8 +153,13 @@ CurlTransfer::~CurlTransfer() {
     curl_slist_free_all(headerList_);
 }
 
-bool CurlTransfer::idleTooLong(std::chrono::steady_clock::time_point now) const {
-    return now - lastActivity_ > std::chrono::duration<double>(request_.timeoutInterval);
+bool CurlTransfer::idleTooLong(std::chrono::steady_clock::time_point now) const { return now > idleDeadline(); }
+
+std::chrono::steady_clock::time_point CurlTransfer::idleDeadline() const {
+    // Bounded, so that an endless time-out still makes a point in time.
+    constexpr double kLongest = 1e8;
+    const double seconds = request_.timeoutInterval > 0 ? std::min(request_.timeoutInterval, kLongest) : 0.0;
+    return lastActivity_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
 }
 
 std::size_t CurlTransfer::onHeader(char* data, std::size_t size, std::size_t count, void* self) {
@@ -209,10 +214,7 @@ std::size_t CurlTransfer::onBody(char* data, std::size_t size, std::size_t count
     t->lastActivity_ = std::chrono::steady_clock::now();
     if (t->isRedirect_) return n;  // the body of a redirect is not the caller's
     t->deliverHeadIfNeeded();
-    if (n > 0 && t->callbacks_.onData) {
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
-        t->callbacks_.onData(std::vector<std::uint8_t>(bytes, bytes + n));
-    }
+    if (n > 0 && t->callbacks_.onData) t->callbacks_.onData({reinterpret_cast<const std::uint8_t*>(data), n});
     return n;
 }
 
@@ -267,7 +269,7 @@ void CurlTransfer::finish(CURLcode result, std::optional<Error> forced) {
     } else {
         deliverHeadIfNeeded();  // an answer without a body still has a head
     }
-    outcome.response = response_;
+    outcome.response = std::move(response_);  // the last word on it
     if (callbacks_.onDone) callbacks_.onDone(std::move(outcome));
 }
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/main_queue.h"
-#include "platform/url_loading/network_thread.h"
+#include "platform/url_loading/main_queue_transfers.h"
 #include "platform/url_loading/redirects.h"
 #include "platform/url_loading/url_error.h"
 
@@ -56,7 +56,7 @@ void URLConnection::cancel() {
     if (ended_) return;
     ended_ = true;
     ++generation_;
-    if (transfer_) url_loading::NetworkThread::shared().cancel(transfer_);
+    if (transfer_) url_loading::MainQueueTransfers::shared().cancel(transfer_);
     delegate_.reset();
 }
 
@@ -118,41 +118,20 @@ void URLConnection::finishWithCachedAnswer(const CachedURLResponse& cached) {
 
 void URLConnection::load(const URLRequest& request) {
     const std::uint64_t generation = ++generation_;
+    // The transfer keeps the connection while it runs. Its reports come on the main queue,
+    // and are dropped if this hop has been left behind meanwhile.
     auto self = shared_from_this();
-    // Everything the network thread reports moves to the main queue, in order, and is
-    // dropped there if this hop has been left behind meanwhile. Reports that arrive
-    // together (a small answer's head, body and end) share one turn of the main queue.
-    auto onMain = [self, generation](std::function<void()> work) {
-        bool schedule = false;
-        {
-            std::lock_guard lock(self->inboxMutex_);
-            self->inbox_.emplace_back(generation, std::move(work));
-            schedule = !std::exchange(self->drainScheduled_, true);
-        }
-        if (schedule) MainQueue::shared().async([self] { self->drainInbox(); });
-    };
     url_loading::TransferCallbacks callbacks;
-    callbacks.onResponse = [onMain, self](const HTTPURLResponse& response) {
-        onMain([self, response] { self->onResponse(response); });
+    callbacks.onResponse = [self, generation](const HTTPURLResponse& response) {
+        if (self->isCurrent(generation)) self->onResponse(response);
     };
-    callbacks.onData = [onMain, self](std::vector<std::uint8_t> data) {
-        onMain([self, data = std::move(data)]() mutable { self->onData(std::move(data)); });
+    callbacks.onData = [self, generation](std::span<const std::uint8_t> data) {
+        if (self->isCurrent(generation)) self->onData(data);
     };
-    callbacks.onDone = [onMain, self](HopOutcome outcome) {
-        onMain([self, outcome = std::move(outcome)] { self->onDone(outcome); });
+    callbacks.onDone = [self, generation](HopOutcome outcome) {
+        if (self->isCurrent(generation)) self->onDone(outcome);
     };
-    transfer_ = url_loading::NetworkThread::shared().start(request, std::move(callbacks));
-}
-
-void URLConnection::drainInbox() {
-    std::deque<std::pair<std::uint64_t, std::function<void()>>> events;
-    {
-        std::lock_guard lock(inboxMutex_);
-        events.swap(inbox_);
-        drainScheduled_ = false;
-    }
-    for (auto& [generation, work] : events)
-        if (generation == generation_ && !ended_) work();
+    transfer_ = url_loading::MainQueueTransfers::shared().start(request, std::move(callbacks));
 }
 
 void URLConnection::onResponse(const HTTPURLResponse& response) {
@@ -168,7 +147,7 @@ void URLConnection::onResponse(const HTTPURLResponse& response) {
     delegate->connectionDidReceiveResponse(*this, response);
 }
 
-void URLConnection::onData(std::vector<std::uint8_t> data) {
+void URLConnection::onData(std::span<const std::uint8_t> data) {
     if (answeredFromCache_) return;
     if (storing_) {
         if (receivedBody_.size() + data.size() > kLargestCachedBody) {

@@ -1,0 +1,313 @@
+#include "platform/url_loading/main_queue_transfers.h"
+
+#include <glib.h>
+
+#include <algorithm>
+#include <deque>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/url_loading/url_error.h"
+
+namespace mugzap::url_loading {
+
+namespace {
+
+// GLib's monotonic clock and std::chrono::steady_clock both read CLOCK_MONOTONIC.
+gint64 glibTime(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count();
+}
+
+gint64 earlier(gint64 a, gint64 b) {
+    if (a < 0) return b;
+    if (b < 0) return a;
+    return std::min(a, b);
+}
+
+GIOCondition conditionFor(int what) {
+    int condition = 0;
+    if (what == CURL_POLL_IN || what == CURL_POLL_INOUT) condition |= G_IO_IN;
+    if (what == CURL_POLL_OUT || what == CURL_POLL_INOUT) condition |= G_IO_OUT;
+    return static_cast<GIOCondition>(condition);
+}
+
+int curlEventsFor(GIOCondition revents) {
+    int events = 0;
+    // A closed or broken socket is read so that libcurl sees why.
+    if (revents & (G_IO_IN | G_IO_HUP | G_IO_ERR)) events |= CURL_CSELECT_IN;
+    if (revents & G_IO_OUT) events |= CURL_CSELECT_OUT;
+    if (revents & G_IO_ERR) events |= CURL_CSELECT_ERR;
+    return events;
+}
+
+}  // namespace
+
+// One transfer and what it has said that its owner has not heard yet. Reports wait
+// here while libcurl runs: an owner that cancels or starts a load must not be called
+// from inside libcurl.
+struct TransferEntry : std::enable_shared_from_this<TransferEntry> {
+    std::uint64_t id = 0;
+    std::unique_ptr<CurlTransfer> transfer;  // until the exchange is over
+    bool added = false;                      // to the multi handle
+    TransferCallbacks owner;
+    std::optional<HTTPURLResponse> head;
+    std::vector<std::uint8_t> bytes;
+    std::optional<HopOutcome> outcome;
+    bool queued = false;     // in the list of entries with something to report
+    bool reporting = false;  // its owner is being called now
+    bool cancelled = false;
+};
+
+struct MainQueueTransfers::Impl {
+    struct Source {
+        GSource base;
+        Impl* impl;
+    };
+
+    CURLM* multi = nullptr;
+    GSource* source = nullptr;
+    std::uint64_t nextId = 1;
+    std::unordered_map<std::uint64_t, std::shared_ptr<TransferEntry>> entries;
+    std::unordered_map<CURL*, TransferEntry*> byHandle;
+    std::deque<std::shared_ptr<TransferEntry>> withReports;
+    std::vector<std::pair<curl_socket_t, gpointer>> sockets;  // watched, with their GLib tags
+    std::vector<std::pair<curl_socket_t, int>> readySockets;
+    gint64 curlDeadline = -1;  // when libcurl wants to be called for its own timers
+    gint64 idleDeadline = -1;  // when the first running transfer would have stalled
+
+    Impl() {
+        static GSourceFuncs funcs = [] {
+            GSourceFuncs f{};
+            f.dispatch = &Impl::dispatch;
+            return f;
+        }();
+        source = g_source_new(&funcs, sizeof(Source));
+        reinterpret_cast<Source*>(source)->impl = this;
+        // An owner may iterate the main context from inside a report (a nested loop); the
+        // network must keep moving meanwhile.
+        g_source_set_can_recurse(source, TRUE);
+        g_source_set_priority(source, G_PRIORITY_DEFAULT);
+        g_source_attach(source, g_main_context_default());
+
+        multi = curl_multi_init();
+        curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, &Impl::onSocket);
+        curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, this);
+        curl_multi_setopt(multi, CURLMOPT_TIMERFUNCTION, &Impl::onTimer);
+        curl_multi_setopt(multi, CURLMOPT_TIMERDATA, this);
+    }
+
+    ~Impl() {
+        for (auto& [id, entry] : entries) release(*entry);
+        entries.clear();
+        curl_multi_cleanup(multi);
+        g_source_destroy(source);
+        g_source_unref(source);
+    }
+
+    // libcurl says which sockets to watch, and for what.
+    static int onSocket(CURL*, curl_socket_t socket, int what, void* self, void* tag) {
+        auto* impl = static_cast<Impl*>(self);
+        if (what == CURL_POLL_REMOVE) {
+            if (tag) g_source_remove_unix_fd(impl->source, tag);
+            std::erase_if(impl->sockets, [&](const auto& watched) { return watched.second == tag; });
+            curl_multi_assign(impl->multi, socket, nullptr);
+        } else if (tag) {
+            g_source_modify_unix_fd(impl->source, tag, conditionFor(what));
+        } else {
+            gpointer added = g_source_add_unix_fd(impl->source, socket, conditionFor(what));
+            impl->sockets.emplace_back(socket, added);
+            curl_multi_assign(impl->multi, socket, added);
+        }
+        return 0;
+    }
+
+    static int onTimer(CURLM*, long milliseconds, void* self) {
+        auto* impl = static_cast<Impl*>(self);
+        impl->curlDeadline = milliseconds < 0 ? -1 : g_get_monotonic_time() + gint64{milliseconds} * 1000;
+        impl->updateReadyTime();
+        return 0;
+    }
+
+    static gboolean dispatch(GSource* source, GSourceFunc, gpointer) {
+        reinterpret_cast<Source*>(source)->impl->turn();
+        return G_SOURCE_CONTINUE;
+    }
+
+    void updateReadyTime() {
+        const gint64 ready = withReports.empty() ? earlier(curlDeadline, idleDeadline) : 0;
+        g_source_set_ready_time(source, ready);
+    }
+
+    // One turn of the main queue for the network: what the sockets and timers have
+    // brought, then every report, outside libcurl.
+    void turn() {
+        readySockets.clear();
+        for (const auto& [socket, tag] : sockets)
+            if (const GIOCondition revents = g_source_query_unix_fd(source, tag))
+                readySockets.emplace_back(socket, curlEventsFor(revents));
+        // The sockets are taken down first: acting on one may close another.
+        for (const auto& [socket, events] : readySockets) act(socket, events);
+        if (curlDeadline >= 0 && g_get_monotonic_time() >= curlDeadline) runTimers();
+        timeOutIdle();
+        report();
+        updateReadyTime();
+    }
+
+    // libcurl's timer has fired (or is about to): it says when it wants the next one.
+    void runTimers() {
+        curlDeadline = -1;
+        act(CURL_SOCKET_TIMEOUT, 0);
+    }
+
+    void act(curl_socket_t socket, int events) {
+        int running = 0;
+        curl_multi_socket_action(multi, socket, events, &running);
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            auto it = byHandle.find(message->easy_handle);
+            if (it != byHandle.end()) finish(*it->second, message->data.result);
+        }
+    }
+
+    void timeOutIdle() {
+        const auto now = std::chrono::steady_clock::now();
+        idleDeadline = -1;
+        std::vector<TransferEntry*> stalled;
+        for (auto& [id, entry] : entries) {
+            if (!entry->transfer) continue;
+            if (entry->transfer->idleTooLong(now)) stalled.push_back(entry.get());
+            else idleDeadline = earlier(idleDeadline, glibTime(entry->transfer->idleDeadline()));
+        }
+        for (TransferEntry* entry : stalled) finish(*entry, CURLE_OK, urlError(kURLErrorTimedOut, "The request timed out."));
+    }
+
+    // The exchange is over: its handle goes back at once, its reports wait for their turn.
+    void finish(TransferEntry& entry, CURLcode result, std::optional<Error> forced = std::nullopt) {
+        entry.transfer->finish(result, std::move(forced));
+        release(entry);
+    }
+
+    void release(TransferEntry& entry) {
+        if (!entry.transfer) return;
+        if (entry.added) curl_multi_remove_handle(multi, entry.transfer->handle());
+        byHandle.erase(entry.transfer->handle());
+        entry.transfer.reset();
+    }
+
+    void queueReport(TransferEntry& entry) {
+        if (entry.queued) return;
+        entry.queued = true;
+        withReports.push_back(entry.shared_from_this());
+    }
+
+    void report() {
+        while (!withReports.empty()) {
+            std::shared_ptr<TransferEntry> entry = std::move(withReports.front());
+            withReports.pop_front();
+            entry->queued = false;
+            // An entry whose owner is being called now hears the rest when that call returns.
+            if (!entry->reporting) reportAll(*entry);
+        }
+    }
+
+    void reportAll(TransferEntry& entry) {
+        entry.reporting = true;
+        while (!entry.cancelled) {
+            if (entry.head) {
+                const HTTPURLResponse head = std::move(*entry.head);
+                entry.head.reset();
+                if (entry.owner.onResponse) entry.owner.onResponse(head);
+            } else if (!entry.bytes.empty()) {
+                // Moved out first: a nested turn may bring more bytes while the owner reads these.
+                std::vector<std::uint8_t> chunk;
+                chunk.swap(entry.bytes);
+                if (entry.owner.onData) entry.owner.onData(chunk);
+                if (entry.bytes.empty()) {
+                    chunk.clear();
+                    entry.bytes.swap(chunk);  // keeps the buffer for the next chunk
+                }
+            } else if (entry.outcome) {
+                HopOutcome outcome = std::move(*entry.outcome);
+                entry.outcome.reset();
+                entry.cancelled = true;  // nothing more to say
+                const auto keep = entries.extract(entry.id);
+                if (entry.owner.onDone) entry.owner.onDone(std::move(outcome));
+                break;
+            } else {
+                break;
+            }
+        }
+        entry.reporting = false;
+    }
+
+    std::uint64_t start(const URLRequest& request, TransferCallbacks callbacks) {
+        auto entry = std::make_shared<TransferEntry>();
+        entry->id = nextId++;
+        entry->owner = std::move(callbacks);
+        TransferEntry* e = entry.get();
+        TransferCallbacks collect;
+        collect.onResponse = [this, e](const HTTPURLResponse& response) {
+            e->head = response;
+            queueReport(*e);
+        };
+        collect.onData = [this, e](std::span<const std::uint8_t> data) {
+            e->bytes.insert(e->bytes.end(), data.begin(), data.end());
+            queueReport(*e);
+        };
+        collect.onDone = [this, e](HopOutcome outcome) {
+            e->outcome = std::move(outcome);
+            queueReport(*e);
+        };
+        entry->transfer = std::make_unique<CurlTransfer>(request, std::move(collect));
+        entries.emplace(entry->id, entry);
+        CurlTransfer& transfer = *entry->transfer;
+        if (transfer.setupError()) {
+            finish(*entry, CURLE_OK, transfer.setupError());
+        } else {
+            byHandle.emplace(transfer.handle(), e);
+            entry->added = curl_multi_add_handle(multi, transfer.handle()) == CURLM_OK;
+            if (!entry->added) {
+                finish(*entry, CURLE_FAILED_INIT);
+            } else {
+                idleDeadline = earlier(idleDeadline, glibTime(transfer.idleDeadline()));
+                // The request goes out now rather than a turn later (libcurl asks for an
+                // immediate call for every new transfer); what it says waits for its turn.
+                if (curlDeadline >= 0 && g_get_monotonic_time() >= curlDeadline) curlDeadline = -1;
+                act(CURL_SOCKET_TIMEOUT, 0);
+            }
+        }
+        updateReadyTime();
+        return entry->id;
+    }
+
+    void cancel(std::uint64_t id) {
+        auto it = entries.find(id);
+        if (it == entries.end()) return;
+        const std::shared_ptr<TransferEntry> entry = std::move(it->second);
+        entries.erase(it);
+        entry->cancelled = true;
+        release(*entry);
+    }
+};
+
+MainQueueTransfers& MainQueueTransfers::shared() {
+    static MainQueueTransfers transfers;
+    return transfers;
+}
+
+MainQueueTransfers::MainQueueTransfers() {
+    ensureCurlInitialised();
+    impl_ = std::make_unique<Impl>();
+}
+
+MainQueueTransfers::~MainQueueTransfers() = default;
+
+std::uint64_t MainQueueTransfers::start(const URLRequest& request, TransferCallbacks callbacks) {
+    return impl_->start(request, std::move(callbacks));
+}
+
+void MainQueueTransfers::cancel(std::uint64_t id) { impl_->cancel(id); }
+
+}  // namespace mugzap::url_loading
