@@ -1,6 +1,8 @@
 #include "platform/url_loading/main_queue_transfers.h"
 
 #include <glib.h>
+#include <sys/epoll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <deque>
@@ -25,21 +27,42 @@ gint64 earlier(gint64 a, gint64 b) {
     return std::min(a, b);
 }
 
-GIOCondition conditionFor(int what) {
-    int condition = 0;
-    if (what == CURL_POLL_IN || what == CURL_POLL_INOUT) condition |= G_IO_IN;
-    if (what == CURL_POLL_OUT || what == CURL_POLL_INOUT) condition |= G_IO_OUT;
-    return static_cast<GIOCondition>(condition);
-}
-
-int curlEventsFor(GIOCondition revents) {
-    int events = 0;
-    // A closed or broken socket is read so that libcurl sees why.
-    if (revents & (G_IO_IN | G_IO_HUP | G_IO_ERR)) events |= CURL_CSELECT_IN;
-    if (revents & G_IO_OUT) events |= CURL_CSELECT_OUT;
-    if (revents & G_IO_ERR) events |= CURL_CSELECT_ERR;
+std::uint32_t epollEventsFor(int what) {
+    std::uint32_t events = 0;
+    if (what == CURL_POLL_IN || what == CURL_POLL_INOUT) events |= EPOLLIN;
+    if (what == CURL_POLL_OUT || what == CURL_POLL_INOUT) events |= EPOLLOUT;
     return events;
 }
+
+int curlEventsFor(std::uint32_t events) {
+    int result = 0;
+    // A closed or broken socket is read so that libcurl sees why.
+    if (events & (EPOLLIN | EPOLLHUP | EPOLLERR)) result |= CURL_CSELECT_IN;
+    if (events & EPOLLOUT) result |= CURL_CSELECT_OUT;
+    if (events & EPOLLERR) result |= CURL_CSELECT_ERR;
+    return result;
+}
+
+class EpollSet {
+public:
+    EpollSet() : fd_(::epoll_create1(EPOLL_CLOEXEC)) {}
+    ~EpollSet() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    EpollSet(const EpollSet&) = delete;
+    EpollSet& operator=(const EpollSet&) = delete;
+    int fd() const { return fd_; }
+    void watch(int socket, std::uint32_t events, bool known) {
+        epoll_event event{};
+        event.events = events;
+        event.data.fd = socket;
+        ::epoll_ctl(fd_, known ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, socket, &event);
+    }
+    void forget(int socket) { ::epoll_ctl(fd_, EPOLL_CTL_DEL, socket, nullptr); }
+
+private:
+    int fd_;
+};
 
 }  // namespace
 
@@ -67,18 +90,23 @@ struct MainQueueTransfers::Impl {
 
     CURLM* multi = nullptr;
     GSource* source = nullptr;
+    // libcurl's sockets wait in an epoll set that the main context watches as one descriptor:
+    // changing what is watched then never has to wake the context up.
+    EpollSet sockets;
     std::uint64_t nextId = 1;
     std::unordered_map<std::uint64_t, std::shared_ptr<TransferEntry>> entries;
     std::unordered_map<CURL*, TransferEntry*> byHandle;
     std::deque<std::shared_ptr<TransferEntry>> withReports;
-    std::vector<std::pair<curl_socket_t, gpointer>> sockets;  // watched, with their GLib tags
-    std::vector<std::pair<curl_socket_t, int>> readySockets;
     gint64 curlDeadline = -1;  // when libcurl wants to be called for its own timers
     gint64 idleDeadline = -1;  // when the first running transfer would have stalled
+    // Sockets taken in one turn; the rest stay ready for the next.
+    static constexpr int kEventsPerTurn = 64;
 
     Impl() {
         static GSourceFuncs funcs = [] {
             GSourceFuncs f{};
+            f.prepare = &Impl::prepare;
+            f.check = &Impl::check;
             f.dispatch = &Impl::dispatch;
             return f;
         }();
@@ -88,6 +116,7 @@ struct MainQueueTransfers::Impl {
         // network must keep moving meanwhile.
         g_source_set_can_recurse(source, TRUE);
         g_source_set_priority(source, G_PRIORITY_DEFAULT);
+        g_source_add_unix_fd(source, sockets.fd(), G_IO_IN);
         g_source_attach(source, g_main_context_default());
 
         multi = curl_multi_init();
@@ -105,28 +134,43 @@ struct MainQueueTransfers::Impl {
         g_source_unref(source);
     }
 
-    // libcurl says which sockets to watch, and for what.
-    static int onSocket(CURL*, curl_socket_t socket, int what, void* self, void* tag) {
+    // libcurl says which sockets to watch, and for what; a socket it knows carries a mark.
+    static int onSocket(CURL*, curl_socket_t socket, int what, void* self, void* known) {
         auto* impl = static_cast<Impl*>(self);
         if (what == CURL_POLL_REMOVE) {
-            if (tag) g_source_remove_unix_fd(impl->source, tag);
-            std::erase_if(impl->sockets, [&](const auto& watched) { return watched.second == tag; });
+            impl->sockets.forget(socket);
             curl_multi_assign(impl->multi, socket, nullptr);
-        } else if (tag) {
-            g_source_modify_unix_fd(impl->source, tag, conditionFor(what));
-        } else {
-            gpointer added = g_source_add_unix_fd(impl->source, socket, conditionFor(what));
-            impl->sockets.emplace_back(socket, added);
-            curl_multi_assign(impl->multi, socket, added);
+            return 0;
         }
+        impl->sockets.watch(socket, epollEventsFor(what), known != nullptr);
+        if (!known) curl_multi_assign(impl->multi, socket, impl);
         return 0;
     }
 
+    // libcurl's timer and the stall checks are deadlines the main context learns of before
+    // each wait, so setting them costs nothing.
     static int onTimer(CURLM*, long milliseconds, void* self) {
         auto* impl = static_cast<Impl*>(self);
         impl->curlDeadline = milliseconds < 0 ? -1 : g_get_monotonic_time() + gint64{milliseconds} * 1000;
-        impl->updateReadyTime();
         return 0;
+    }
+
+    bool due(gint* timeout) const {
+        *timeout = -1;
+        if (!withReports.empty()) return true;
+        const gint64 deadline = earlier(curlDeadline, idleDeadline);
+        if (deadline < 0) return false;
+        const gint64 now = g_get_monotonic_time();
+        if (deadline <= now) return true;
+        *timeout = static_cast<gint>(std::min<gint64>((deadline - now + 999) / 1000, G_MAXINT));
+        return false;
+    }
+
+    static gboolean prepare(GSource* source, gint* timeout) { return reinterpret_cast<Source*>(source)->impl->due(timeout); }
+
+    static gboolean check(GSource* source) {
+        gint timeout = 0;
+        return reinterpret_cast<Source*>(source)->impl->due(&timeout);
     }
 
     static gboolean dispatch(GSource* source, GSourceFunc, gpointer) {
@@ -134,24 +178,15 @@ struct MainQueueTransfers::Impl {
         return G_SOURCE_CONTINUE;
     }
 
-    void updateReadyTime() {
-        const gint64 ready = withReports.empty() ? earlier(curlDeadline, idleDeadline) : 0;
-        g_source_set_ready_time(source, ready);
-    }
-
     // One turn of the main queue for the network: what the sockets and timers have
     // brought, then every report, outside libcurl.
     void turn() {
-        readySockets.clear();
-        for (const auto& [socket, tag] : sockets)
-            if (const GIOCondition revents = g_source_query_unix_fd(source, tag))
-                readySockets.emplace_back(socket, curlEventsFor(revents));
-        // The sockets are taken down first: acting on one may close another.
-        for (const auto& [socket, events] : readySockets) act(socket, events);
+        epoll_event ready[kEventsPerTurn];
+        const int count = ::epoll_wait(sockets.fd(), ready, kEventsPerTurn, 0);
+        for (int i = 0; i < count; ++i) act(ready[i].data.fd, curlEventsFor(ready[i].events));
         if (curlDeadline >= 0 && g_get_monotonic_time() >= curlDeadline) runTimers();
         timeOutIdle();
         report();
-        updateReadyTime();
     }
 
     // libcurl's timer has fired (or is about to): it says when it wants the next one.
@@ -267,7 +302,7 @@ struct MainQueueTransfers::Impl {
             finish(*entry, CURLE_OK, transfer.setupError());
         } else {
             byHandle.emplace(transfer.handle(), e);
-            entry->added = curl_multi_add_handle(multi, transfer.handle()) == CURLM_OK;
+            entry->added = sockets.fd() >= 0 && curl_multi_add_handle(multi, transfer.handle()) == CURLM_OK;
             if (!entry->added) {
                 finish(*entry, CURLE_FAILED_INIT);
             } else {
@@ -278,7 +313,6 @@ struct MainQueueTransfers::Impl {
                 act(CURL_SOCKET_TIMEOUT, 0);
             }
         }
-        updateReadyTime();
         return entry->id;
     }
 
