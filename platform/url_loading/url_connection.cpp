@@ -53,6 +53,11 @@ void URLConnection::start() {
 }
 
 void URLConnection::cancel() {
+    if (!MainQueue::shared().isMainThread()) {
+        // The connection lives on the main queue; a cancel from elsewhere is taken there.
+        MainQueue::shared().async([self = shared_from_this()] { self->cancel(); });
+        return;
+    }
     if (ended_) return;
     ended_ = true;
     ++generation_;

@@ -47,6 +47,7 @@ public:
     ~URLConnection();
 
     void start();
+    // On the main thread it takes effect at once; from another thread, on the main queue's next turn.
     void cancel();
 
     const URLRequest& originalRequest() const { return original_; }
