@@ -68,11 +68,11 @@ bool isRedirectStatus(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-std::string trim(std::string_view s) {
+std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
         s.remove_suffix(1);
-    return std::string(s);
+    return s;
 }
 
 bool isFileUrl(const std::string& url) { return url.size() >= 7 && ::strncasecmp(url.c_str(), "file://", 7) == 0; }
@@ -180,7 +180,7 @@ void CurlTransfer::headerLine(std::string_view line) {
         response_.statusCode = status;
         return;
     }
-    const std::string text = trim(line);
+    const std::string_view text = trim(line);
     if (text.empty()) {
         if (response_.statusCode >= 100 && response_.statusCode < 200) return;
         isRedirect_ = isRedirectStatus(response_.statusCode) && !response_.valueForHTTPHeaderField("Location").empty();
@@ -188,11 +188,10 @@ void CurlTransfer::headerLine(std::string_view line) {
         return;
     }
     const auto colon = text.find(':');
-    if (colon == std::string::npos) return;
-    const std::string name = trim(std::string_view(text).substr(0, colon));
-    const std::string value = trim(std::string_view(text).substr(colon + 1));
-    auto [it, inserted] = response_.allHeaderFields.emplace(name, value);
-    if (!inserted) it->second += ", " + value;
+    if (colon == std::string_view::npos) return;
+    const std::string_view value = trim(text.substr(colon + 1));
+    auto [it, inserted] = response_.allHeaderFields.try_emplace(std::string(trim(text.substr(0, colon))), value);
+    if (!inserted) it->second.append(", ").append(value);
 }
 
 void CurlTransfer::deliverHeadIfNeeded() {

@@ -88,6 +88,7 @@ bool URLConnection::answerFromCache(const URLRequest& request) {
     answeredFromCache_ = false;
     receivedResponse_.reset();
     receivedBody_.clear();
+    keepingBody_ = false;
     storing_ = request.httpMethod == "GET";
     if (!storing_ || request.cachePolicy == URLRequestCachePolicy::ReloadIgnoringLocalCacheData) return false;
     auto cached = URLCache::sharedURLCache().cachedResponseForRequest(request);
@@ -148,15 +149,18 @@ void URLConnection::onResponse(const HTTPURLResponse& response) {
         return;
     }
     receivedResponse_ = response;
+    // The body of an answer the cache will not keep is not worth a copy; the store call still
+    // comes at the end, to drop an older answer.
+    keepingBody_ = storing_ && cache_rules::mayStore(current_, response);
     const auto delegate = delegate_;  // kept while it runs, even if it cancels us
     delegate->connectionDidReceiveResponse(*this, response);
 }
 
 void URLConnection::onData(std::span<const std::uint8_t> data) {
     if (answeredFromCache_) return;
-    if (storing_) {
+    if (keepingBody_) {
         if (receivedBody_.size() + data.size() > kLargestCachedBody) {
-            storing_ = false;
+            storing_ = keepingBody_ = false;
             receivedBody_.clear();
         } else {
             receivedBody_.insert(receivedBody_.end(), data.begin(), data.end());

@@ -79,6 +79,7 @@ private:
     std::optional<HTTPURLResponse> receivedResponse_;
     std::vector<std::uint8_t> receivedBody_;
     bool storing_ = false;
+    bool keepingBody_ = false;
 };
 
 // Sends the request and waits for the whole answer, following redirects. Any thread.
