@@ -64,8 +64,6 @@ private:
     int fd_;
 };
 
-}  // namespace
-
 // One transfer and what it has said that its owner has not heard yet. Reports wait
 // here while libcurl runs: an owner that cancels or starts a load must not be called
 // from inside libcurl.
@@ -81,6 +79,8 @@ struct TransferEntry : std::enable_shared_from_this<TransferEntry> {
     bool reporting = false;  // its owner is being called now
     bool cancelled = false;
 };
+
+}  // namespace
 
 struct MainQueueTransfers::Impl {
     struct Source {
