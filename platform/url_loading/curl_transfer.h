@@ -26,8 +26,8 @@ struct HopOutcome {
 };
 
 struct TransferCallbacks {
-    // The head of a response that is not a redirect.
-    std::function<void(const HTTPURLResponse&)> onResponse;
+    // The head of a response that is not a redirect, the receiver's to keep.
+    std::function<void(HTTPURLResponse)> onResponse;
     std::function<void(std::span<const std::uint8_t>)> onData;
     std::function<void(HopOutcome)> onDone;
 };

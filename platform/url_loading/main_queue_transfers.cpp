@@ -251,9 +251,9 @@ struct MainQueueTransfers::Impl {
         entry.reporting = true;
         while (!entry.cancelled) {
             if (entry.head) {
-                const HTTPURLResponse head = std::move(*entry.head);
+                HTTPURLResponse head = std::move(*entry.head);
                 entry.head.reset();
-                if (entry.owner.onResponse) entry.owner.onResponse(head);
+                if (entry.owner.onResponse) entry.owner.onResponse(std::move(head));
             } else if (!entry.bytes.empty()) {
                 // Moved out first: a nested turn may bring more bytes while the owner reads these.
                 std::vector<std::uint8_t> chunk;
@@ -283,8 +283,8 @@ struct MainQueueTransfers::Impl {
         entry->owner = std::move(callbacks);
         TransferEntry* e = entry.get();
         TransferCallbacks collect;
-        collect.onResponse = [this, e](const HTTPURLResponse& response) {
-            e->head = response;
+        collect.onResponse = [this, e](HTTPURLResponse response) {
+            e->head = std::move(response);
             queueReport(*e);
         };
         collect.onData = [this, e](std::span<const std::uint8_t> data) {

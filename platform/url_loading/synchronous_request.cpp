@@ -14,7 +14,7 @@ Result<URLResponseAndData> sendSynchronousRequest(const URLRequest& request) {
         URLResponseAndData answer;
         url_loading::HopOutcome outcome;
         url_loading::TransferCallbacks callbacks;
-        callbacks.onResponse = [&](const HTTPURLResponse& response) { answer.response = response; };
+        callbacks.onResponse = [&](HTTPURLResponse response) { answer.response = std::move(response); };
         callbacks.onData = [&](std::span<const std::uint8_t> data) {
             answer.data.insert(answer.data.end(), data.begin(), data.end());
         };

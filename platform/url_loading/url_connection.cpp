@@ -128,8 +128,8 @@ void URLConnection::load(const URLRequest& request) {
     // and are dropped if this hop has been left behind meanwhile.
     auto self = shared_from_this();
     url_loading::TransferCallbacks callbacks;
-    callbacks.onResponse = [self, generation](const HTTPURLResponse& response) {
-        if (self->isCurrent(generation)) self->onResponse(response);
+    callbacks.onResponse = [self, generation](HTTPURLResponse response) {
+        if (self->isCurrent(generation)) self->onResponse(std::move(response));
     };
     callbacks.onData = [self, generation](std::span<const std::uint8_t> data) {
         if (self->isCurrent(generation)) self->onData(data);
@@ -140,7 +140,7 @@ void URLConnection::load(const URLRequest& request) {
     transfer_ = url_loading::MainQueueTransfers::shared().start(request, std::move(callbacks));
 }
 
-void URLConnection::onResponse(const HTTPURLResponse& response) {
+void URLConnection::onResponse(HTTPURLResponse response) {
     if (revalidating_ && response.statusCode == 304) {
         // Unchanged on the server: the kept answer is the answer.
         answeredFromCache_ = true;
@@ -148,12 +148,12 @@ void URLConnection::onResponse(const HTTPURLResponse& response) {
         delegate->connectionDidReceiveResponse(*this, revalidating_->response);
         return;
     }
-    receivedResponse_ = response;
     // The body of an answer the cache will not keep is not worth a copy; the store call still
     // comes at the end, to drop an older answer.
     keepingBody_ = storing_ && cache_rules::mayStore(current_, response);
+    const HTTPURLResponse& received = receivedResponse_.emplace(std::move(response));
     const auto delegate = delegate_;  // kept while it runs, even if it cancels us
-    delegate->connectionDidReceiveResponse(*this, response);
+    delegate->connectionDidReceiveResponse(*this, received);
 }
 
 void URLConnection::onData(std::span<const std::uint8_t> data) {

@@ -58,7 +58,7 @@ private:
     void send(URLRequest proposed, const HTTPURLResponse* redirectResponse);
     void load(const URLRequest& request);
     bool answerFromCache(const URLRequest& request);
-    void onResponse(const HTTPURLResponse& response);
+    void onResponse(HTTPURLResponse response);
     void onData(std::span<const std::uint8_t> data);
     void onDone(const url_loading::HopOutcome& outcome);
     void finishWithCachedAnswer(const CachedURLResponse& cached);
