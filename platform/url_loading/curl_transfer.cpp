@@ -159,7 +159,8 @@ std::chrono::steady_clock::time_point CurlTransfer::idleDeadline() const {
     // Bounded, so that an endless time-out still makes a point in time.
     constexpr double kLongest = 1e8;
     const double seconds = request_.timeoutInterval > 0 ? std::min(request_.timeoutInterval, kLongest) : 0.0;
-    return lastActivity_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+    using Clock = std::chrono::steady_clock;
+    return lastActivity_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
 }
 
 std::size_t CurlTransfer::onHeader(char* data, std::size_t size, std::size_t count, void* self) {

@@ -166,7 +166,9 @@ struct MainQueueTransfers::Impl {
         return false;
     }
 
-    static gboolean prepare(GSource* source, gint* timeout) { return reinterpret_cast<Source*>(source)->impl->due(timeout); }
+    static gboolean prepare(GSource* source, gint* timeout) {
+        return reinterpret_cast<Source*>(source)->impl->due(timeout);
+    }
 
     static gboolean check(GSource* source) {
         gint timeout = 0;
@@ -215,7 +217,8 @@ struct MainQueueTransfers::Impl {
             if (entry->transfer->idleTooLong(now)) stalled.push_back(entry.get());
             else idleDeadline = earlier(idleDeadline, glibTime(entry->transfer->idleDeadline()));
         }
-        for (TransferEntry* entry : stalled) finish(*entry, CURLE_OK, urlError(kURLErrorTimedOut, "The request timed out."));
+        for (TransferEntry* entry : stalled)
+            finish(*entry, CURLE_OK, urlError(kURLErrorTimedOut, "The request timed out."));
     }
 
     // The exchange is over: its handle goes back at once, its reports wait for their turn.

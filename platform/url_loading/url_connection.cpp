@@ -198,8 +198,8 @@ void URLConnection::onDone(const HopOutcome& outcome) {
         if (!refreshed.data.empty()) delegate->connectionDidReceiveData(*this, refreshed.data);
         if (ended_) return;
     } else if (storing_ && receivedResponse_) {
-        URLCache::sharedURLCache().storeCachedResponse({*receivedResponse_, std::move(receivedBody_), secondsNow()},
-                                                       current_);
+        CachedURLResponse received{std::move(*receivedResponse_), std::move(receivedBody_), secondsNow()};
+        URLCache::sharedURLCache().storeCachedResponse(received, current_);
     }
     const auto delegate = std::move(delegate_);
     end();

@@ -254,9 +254,11 @@ TEST_F(URLConnectionTest, ManyLoadsAtOnceEachEndOnceWithTheirOwnBody) {
     std::vector<std::shared_ptr<URLConnection>> connections;
     for (std::size_t i = 0; i < kLoads; ++i) {
         delegates.push_back(std::make_shared<RecordingDelegate>());
-        connections.push_back(URLConnection::connectionWithRequest(get(server.url("/n/" + std::to_string(i))), delegates.back()));
+        connections.push_back(
+            URLConnection::connectionWithRequest(get(server.url("/n/" + std::to_string(i))), delegates.back()));
     }
-    queue.runUntil([&] { return std::all_of(delegates.begin(), delegates.end(), [](const auto& d) { return d->ends > 0; }); }, 10);
+    const auto allEnded = [&] { return std::all_of(delegates.begin(), delegates.end(), [](const auto& d) { return d->ends > 0; }); };
+    queue.runUntil(allEnded, 10);
     queue.runFor(0.05);
     for (std::size_t i = 0; i < kLoads; ++i) {
         EXPECT_EQ(delegates[i]->ends, 1) << i;
