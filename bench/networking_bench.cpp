@@ -1,6 +1,8 @@
 // Small GETs against a stand-in server on loopback: plain libcurl (one easy
 // handle, kept connection) beside our URL connection, the SDK client (one
 // request at a time, as it runs), and the response cache's hit path.
+// On a shared machine, steadier figures come from one CPU and mixed runs:
+//   taskset -c 1 mugzap_networking_bench --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 

@@ -57,7 +57,7 @@ void ensureCurlInitialised() {
     static std::once_flag once;
     std::call_once(once, [] {
         curl_global_init(CURL_GLOBAL_DEFAULT);
-        // Made here, before the network thread, so that it outlives every transfer at exit.
+        // Made here, before the main queue's transfers, so that it outlives every transfer at exit.
         handlePool();
     });
 }
@@ -68,11 +68,11 @@ bool isRedirectStatus(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-std::string trim(std::string_view s) {
+std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
         s.remove_suffix(1);
-    return std::string(s);
+    return s;
 }
 
 bool isFileUrl(const std::string& url) { return url.size() >= 7 && ::strncasecmp(url.c_str(), "file://", 7) == 0; }
@@ -153,8 +153,14 @@ CurlTransfer::~CurlTransfer() {
     curl_slist_free_all(headerList_);
 }
 
-bool CurlTransfer::idleTooLong(std::chrono::steady_clock::time_point now) const {
-    return now - lastActivity_ > std::chrono::duration<double>(request_.timeoutInterval);
+bool CurlTransfer::idleTooLong(std::chrono::steady_clock::time_point now) const { return now > idleDeadline(); }
+
+std::chrono::steady_clock::time_point CurlTransfer::idleDeadline() const {
+    // Bounded, so that an endless time-out still makes a point in time.
+    constexpr double kLongest = 1e8;
+    const double seconds = request_.timeoutInterval > 0 ? std::min(request_.timeoutInterval, kLongest) : 0.0;
+    using Clock = std::chrono::steady_clock;
+    return lastActivity_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
 }
 
 std::size_t CurlTransfer::onHeader(char* data, std::size_t size, std::size_t count, void* self) {
@@ -175,7 +181,7 @@ void CurlTransfer::headerLine(std::string_view line) {
         response_.statusCode = status;
         return;
     }
-    const std::string text = trim(line);
+    const std::string_view text = trim(line);
     if (text.empty()) {
         if (response_.statusCode >= 100 && response_.statusCode < 200) return;
         isRedirect_ = isRedirectStatus(response_.statusCode) && !response_.valueForHTTPHeaderField("Location").empty();
@@ -183,11 +189,10 @@ void CurlTransfer::headerLine(std::string_view line) {
         return;
     }
     const auto colon = text.find(':');
-    if (colon == std::string::npos) return;
-    const std::string name = trim(std::string_view(text).substr(0, colon));
-    const std::string value = trim(std::string_view(text).substr(colon + 1));
-    auto [it, inserted] = response_.allHeaderFields.emplace(name, value);
-    if (!inserted) it->second += ", " + value;
+    if (colon == std::string_view::npos) return;
+    const std::string_view value = trim(text.substr(colon + 1));
+    auto [it, inserted] = response_.allHeaderFields.try_emplace(std::string(trim(text.substr(0, colon))), value);
+    if (!inserted) it->second.append(", ").append(value);
 }
 
 void CurlTransfer::deliverHeadIfNeeded() {
@@ -209,10 +214,7 @@ std::size_t CurlTransfer::onBody(char* data, std::size_t size, std::size_t count
     t->lastActivity_ = std::chrono::steady_clock::now();
     if (t->isRedirect_) return n;  // the body of a redirect is not the caller's
     t->deliverHeadIfNeeded();
-    if (n > 0 && t->callbacks_.onData) {
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
-        t->callbacks_.onData(std::vector<std::uint8_t>(bytes, bytes + n));
-    }
+    if (n > 0 && t->callbacks_.onData) t->callbacks_.onData({reinterpret_cast<const std::uint8_t*>(data), n});
     return n;
 }
 
@@ -267,7 +269,7 @@ void CurlTransfer::finish(CURLcode result, std::optional<Error> forced) {
     } else {
         deliverHeadIfNeeded();  // an answer without a body still has a head
     }
-    outcome.response = response_;
+    outcome.response = std::move(response_);  // the last word on it
     if (callbacks_.onDone) callbacks_.onDone(std::move(outcome));
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // One HTTP exchange (one hop: no redirect is followed) on a libcurl easy
-// handle. Used by the network thread for asynchronous loads and directly
-// for blocking ones. Callbacks run on the thread that drives the handle.
+// handle. Used by the main queue's transfers for asynchronous loads and
+// directly for blocking ones. Callbacks run on the thread that drives the
+// handle, from inside libcurl.
 
 #include <curl/curl.h>
 
@@ -9,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "platform/error.h"
@@ -24,9 +26,9 @@ struct HopOutcome {
 };
 
 struct TransferCallbacks {
-    // The head of a response that is not a redirect.
-    std::function<void(const HTTPURLResponse&)> onResponse;
-    std::function<void(std::vector<std::uint8_t>)> onData;
+    // The head of a response that is not a redirect, the receiver's to keep.
+    std::function<void(HTTPURLResponse)> onResponse;
+    std::function<void(std::span<const std::uint8_t>)> onData;
     std::function<void(HopOutcome)> onDone;
 };
 
@@ -43,6 +45,8 @@ public:
 
     // True when nothing has moved for longer than the request's time-out.
     bool idleTooLong(std::chrono::steady_clock::time_point now) const;
+    // When the transfer stalls unless something moves before.
+    std::chrono::steady_clock::time_point idleDeadline() const;
     // Reports the end of the exchange with curl's result (or the error that stopped it).
     void finish(CURLcode result, std::optional<Error> forced = std::nullopt);
 

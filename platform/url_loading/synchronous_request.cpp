@@ -1,4 +1,4 @@
-// Blocking loads: the same exchanges as the network thread, driven on the caller's thread.
+// Blocking loads: the same exchanges as asynchronous ones, driven on the caller's thread.
 #include <cmath>
 
 #include "platform/url_loading/curl_transfer.h"
@@ -14,15 +14,15 @@ Result<URLResponseAndData> sendSynchronousRequest(const URLRequest& request) {
         URLResponseAndData answer;
         url_loading::HopOutcome outcome;
         url_loading::TransferCallbacks callbacks;
-        callbacks.onResponse = [&](const HTTPURLResponse& response) { answer.response = response; };
-        callbacks.onData = [&](std::vector<std::uint8_t> data) {
+        callbacks.onResponse = [&](HTTPURLResponse response) { answer.response = std::move(response); };
+        callbacks.onData = [&](std::span<const std::uint8_t> data) {
             answer.data.insert(answer.data.end(), data.begin(), data.end());
         };
         callbacks.onDone = [&](url_loading::HopOutcome done) { outcome = std::move(done); };
         url_loading::CurlTransfer transfer(current, std::move(callbacks));
         if (transfer.setupError())
             return hop > 0 ? url_loading::afterRedirect(*transfer.setupError()) : *transfer.setupError();
-        // Without the network thread watching, curl's own stall limit stands in for the time-out.
+        // Without the main queue watching, curl's own stall limit stands in for the time-out.
         const long stallSeconds = std::max(1L, static_cast<long>(std::ceil(current.timeoutInterval)));
         curl_easy_setopt(transfer.handle(), CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(transfer.handle(), CURLOPT_LOW_SPEED_TIME, stallSeconds);

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/main_queue.h"
-#include "platform/url_loading/network_thread.h"
+#include "platform/url_loading/main_queue_transfers.h"
 #include "platform/url_loading/redirects.h"
 #include "platform/url_loading/url_error.h"
 
@@ -53,10 +53,15 @@ void URLConnection::start() {
 }
 
 void URLConnection::cancel() {
+    if (!MainQueue::shared().isMainThread()) {
+        // The connection lives on the main queue; a cancel from elsewhere is taken there.
+        MainQueue::shared().async([self = shared_from_this()] { self->cancel(); });
+        return;
+    }
     if (ended_) return;
     ended_ = true;
     ++generation_;
-    if (transfer_) url_loading::NetworkThread::shared().cancel(transfer_);
+    if (transfer_) url_loading::MainQueueTransfers::shared().cancel(transfer_);
     delegate_.reset();
 }
 
@@ -83,6 +88,7 @@ bool URLConnection::answerFromCache(const URLRequest& request) {
     answeredFromCache_ = false;
     receivedResponse_.reset();
     receivedBody_.clear();
+    keepingBody_ = false;
     storing_ = request.httpMethod == "GET";
     if (!storing_ || request.cachePolicy == URLRequestCachePolicy::ReloadIgnoringLocalCacheData) return false;
     auto cached = URLCache::sharedURLCache().cachedResponseForRequest(request);
@@ -118,44 +124,23 @@ void URLConnection::finishWithCachedAnswer(const CachedURLResponse& cached) {
 
 void URLConnection::load(const URLRequest& request) {
     const std::uint64_t generation = ++generation_;
+    // The transfer keeps the connection while it runs. Its reports come on the main queue,
+    // and are dropped if this hop has been left behind meanwhile.
     auto self = shared_from_this();
-    // Everything the network thread reports moves to the main queue, in order, and is
-    // dropped there if this hop has been left behind meanwhile. Reports that arrive
-    // together (a small answer's head, body and end) share one turn of the main queue.
-    auto onMain = [self, generation](std::function<void()> work) {
-        bool schedule = false;
-        {
-            std::lock_guard lock(self->inboxMutex_);
-            self->inbox_.emplace_back(generation, std::move(work));
-            schedule = !std::exchange(self->drainScheduled_, true);
-        }
-        if (schedule) MainQueue::shared().async([self] { self->drainInbox(); });
-    };
     url_loading::TransferCallbacks callbacks;
-    callbacks.onResponse = [onMain, self](const HTTPURLResponse& response) {
-        onMain([self, response] { self->onResponse(response); });
+    callbacks.onResponse = [self, generation](HTTPURLResponse response) {
+        if (self->isCurrent(generation)) self->onResponse(std::move(response));
     };
-    callbacks.onData = [onMain, self](std::vector<std::uint8_t> data) {
-        onMain([self, data = std::move(data)]() mutable { self->onData(std::move(data)); });
+    callbacks.onData = [self, generation](std::span<const std::uint8_t> data) {
+        if (self->isCurrent(generation)) self->onData(data);
     };
-    callbacks.onDone = [onMain, self](HopOutcome outcome) {
-        onMain([self, outcome = std::move(outcome)] { self->onDone(outcome); });
+    callbacks.onDone = [self, generation](HopOutcome outcome) {
+        if (self->isCurrent(generation)) self->onDone(outcome);
     };
-    transfer_ = url_loading::NetworkThread::shared().start(request, std::move(callbacks));
+    transfer_ = url_loading::MainQueueTransfers::shared().start(request, std::move(callbacks));
 }
 
-void URLConnection::drainInbox() {
-    std::deque<std::pair<std::uint64_t, std::function<void()>>> events;
-    {
-        std::lock_guard lock(inboxMutex_);
-        events.swap(inbox_);
-        drainScheduled_ = false;
-    }
-    for (auto& [generation, work] : events)
-        if (generation == generation_ && !ended_) work();
-}
-
-void URLConnection::onResponse(const HTTPURLResponse& response) {
+void URLConnection::onResponse(HTTPURLResponse response) {
     if (revalidating_ && response.statusCode == 304) {
         // Unchanged on the server: the kept answer is the answer.
         answeredFromCache_ = true;
@@ -163,16 +148,19 @@ void URLConnection::onResponse(const HTTPURLResponse& response) {
         delegate->connectionDidReceiveResponse(*this, revalidating_->response);
         return;
     }
-    receivedResponse_ = response;
+    // The body of an answer the cache will not keep is not worth a copy; the store call still
+    // comes at the end, to drop an older answer.
+    keepingBody_ = storing_ && cache_rules::mayStore(current_, response);
+    const HTTPURLResponse& received = receivedResponse_.emplace(std::move(response));
     const auto delegate = delegate_;  // kept while it runs, even if it cancels us
-    delegate->connectionDidReceiveResponse(*this, response);
+    delegate->connectionDidReceiveResponse(*this, received);
 }
 
-void URLConnection::onData(std::vector<std::uint8_t> data) {
+void URLConnection::onData(std::span<const std::uint8_t> data) {
     if (answeredFromCache_) return;
-    if (storing_) {
+    if (keepingBody_) {
         if (receivedBody_.size() + data.size() > kLargestCachedBody) {
-            storing_ = false;
+            storing_ = keepingBody_ = false;
             receivedBody_.clear();
         } else {
             receivedBody_.insert(receivedBody_.end(), data.begin(), data.end());
@@ -210,8 +198,8 @@ void URLConnection::onDone(const HopOutcome& outcome) {
         if (!refreshed.data.empty()) delegate->connectionDidReceiveData(*this, refreshed.data);
         if (ended_) return;
     } else if (storing_ && receivedResponse_) {
-        URLCache::sharedURLCache().storeCachedResponse({*receivedResponse_, std::move(receivedBody_), secondsNow()},
-                                                       current_);
+        CachedURLResponse received{std::move(*receivedResponse_), std::move(receivedBody_), secondsNow()};
+        URLCache::sharedURLCache().storeCachedResponse(received, current_);
     }
     const auto delegate = std::move(delegate_);
     end();

@@ -6,12 +6,10 @@
 // connection calls nothing more. The connection keeps its delegate until it ends.
 
 #include <cstdint>
-#include <deque>
-#include <functional>
-#include <mutex>
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "platform/error.h"
 #include "platform/url_loading/url_cache.h"
@@ -49,6 +47,7 @@ public:
     ~URLConnection();
 
     void start();
+    // On the main thread it takes effect at once; from another thread, on the main queue's next turn.
     void cancel();
 
     const URLRequest& originalRequest() const { return original_; }
@@ -59,12 +58,12 @@ private:
     void send(URLRequest proposed, const HTTPURLResponse* redirectResponse);
     void load(const URLRequest& request);
     bool answerFromCache(const URLRequest& request);
-    void onResponse(const HTTPURLResponse& response);
-    void onData(std::vector<std::uint8_t> data);
+    void onResponse(HTTPURLResponse response);
+    void onData(std::span<const std::uint8_t> data);
     void onDone(const url_loading::HopOutcome& outcome);
     void finishWithCachedAnswer(const CachedURLResponse& cached);
     void end();
-    void drainInbox();
+    bool isCurrent(std::uint64_t generation) const { return generation == generation_ && !ended_; }
 
     URLRequest original_;
     URLRequest current_;
@@ -80,10 +79,7 @@ private:
     std::optional<HTTPURLResponse> receivedResponse_;
     std::vector<std::uint8_t> receivedBody_;
     bool storing_ = false;
-    // Reports of the network thread waiting for the main queue, with the hop they belong to.
-    std::mutex inboxMutex_;
-    std::deque<std::pair<std::uint64_t, std::function<void()>>> inbox_;
-    bool drainScheduled_ = false;
+    bool keepingBody_ = false;
 };
 
 // Sends the request and waits for the whole answer, following redirects. Any thread.

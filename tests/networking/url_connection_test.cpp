@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -207,6 +208,63 @@ TEST_F(URLConnectionTest, CancelInTheMiddleStopsEveryCall) {
     EXPECT_EQ(d->events, (std::vector<std::string>{"send", "response 200", "data"}));
     EXPECT_EQ(d->ends, 0);
     EXPECT_EQ(d.use_count(), 1);  // the connection let go of its delegate
+}
+
+TEST_F(URLConnectionTest, CallbacksMayStartWaitForAndCancelOtherLoads) {
+    StandInServer server([](httplib::Server& s) {
+        s.Get("/outer", [](const auto&, auto& res) { res.set_content(std::string(200000, 'o'), "application/octet-stream"); });
+        s.Get("/inner", [](const auto&, auto& res) { res.set_content("inner", "text/plain"); });
+    });
+    // The outer load's response waits, on a nested turn of the main queue, for a load it starts,
+    // then cancels its own connection; the rest of its body is never reported.
+    auto inner = std::make_shared<RecordingDelegate>();
+    std::shared_ptr<URLConnection> innerConnection;
+    class Outer : public RecordingDelegate {
+    public:
+        std::function<void(URLConnection&)> onResponse;
+        void connectionDidReceiveResponse(URLConnection& c, const HTTPURLResponse& r) override {
+            RecordingDelegate::connectionDidReceiveResponse(c, r);
+            onResponse(c);
+        }
+    };
+    auto outer = std::make_shared<Outer>();
+    outer->onResponse = [&](URLConnection& c) {
+        innerConnection = URLConnection::connectionWithRequest(get(server.url("/inner")), inner);
+        EXPECT_TRUE(queue.runUntil([&] { return inner->ends > 0; }, 10));
+        c.cancel();
+    };
+    connection = URLConnection::connectionWithRequest(get(server.url("/outer")), outer);
+    queue.runUntil([&] { return inner->ends > 0; }, 10);
+    queue.runFor(0.2);
+    EXPECT_EQ(inner->events, (std::vector<std::string>{"send", "response 200", "data", "finish"}));
+    EXPECT_EQ(inner->text(), "inner");
+    EXPECT_EQ(outer->events, (std::vector<std::string>{"send", "response 200"}));
+}
+
+TEST_F(URLConnectionTest, ManyLoadsAtOnceEachEndOnceWithTheirOwnBody) {
+    StandInServer server([](httplib::Server& s) {
+        s.Get(R"(/n/(\d+))", [](const auto& req, auto& res) {
+            const std::size_t n = std::stoul(req.matches[1].str());
+            res.set_content(std::string(n * 30000, static_cast<char>('a' + n)), "application/octet-stream");
+        });
+    });
+    // No more than the stand-in server's listen backlog: further connections would wait for a SYN retry.
+    constexpr std::size_t kLoads = 5;
+    std::vector<std::shared_ptr<RecordingDelegate>> delegates;
+    std::vector<std::shared_ptr<URLConnection>> connections;
+    for (std::size_t i = 0; i < kLoads; ++i) {
+        delegates.push_back(std::make_shared<RecordingDelegate>());
+        connections.push_back(
+            URLConnection::connectionWithRequest(get(server.url("/n/" + std::to_string(i))), delegates.back()));
+    }
+    const auto allEnded = [&] { return std::all_of(delegates.begin(), delegates.end(), [](const auto& d) { return d->ends > 0; }); };
+    queue.runUntil(allEnded, 10);
+    queue.runFor(0.05);
+    for (std::size_t i = 0; i < kLoads; ++i) {
+        EXPECT_EQ(delegates[i]->ends, 1) << i;
+        EXPECT_EQ(delegates[i]->events.back(), "finish") << i;
+        EXPECT_EQ(delegates[i]->text(), std::string(i * 30000, static_cast<char>('a' + i))) << i;
+    }
 }
 
 TEST_F(URLConnectionTest, FileUrls) {
