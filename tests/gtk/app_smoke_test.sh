@@ -15,7 +15,10 @@ rm -f "$out"
 if [[ -n "${XDG_PICTURES_DIR:-}" ]]; then rm -rf "$XDG_PICTURES_DIR/Mugzap"; fi
 mkdir -p "$(dirname "$out")"
 log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+# Preferences of their own for every run (prompts, counters, first-use instructions), so that
+# no run depends on what another one left; the data and the face-model cache stay shared.
+export XDG_CONFIG_HOME=$(mktemp -d)
+trap 'rm -rf "$log" "$XDG_CONFIG_HOME"' EXIT
 # A display and a session bus of its own; the driver quits once the script has run.
 xvfb-run -a -s "-screen 0 1024x768x24" \
   dbus-run-session -- env NO_AT_BRIDGE=1 "$driver" "$@" quit >"$log" 2>&1 || {
