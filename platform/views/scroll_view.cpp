@@ -49,7 +49,8 @@ View* ScrollView::zoomingView() {
 void ScrollView::applyZoom(float scale, Point anchor) {
     View* zoom = zoomingView();
     if (!zoom) return;
-    scale = std::clamp(scale, minimumZoomScale_, maximumZoomScale_);
+    // A minimum above the maximum (content smaller than the view at full size) wins.
+    scale = std::min(std::max(scale, minimumZoomScale_), std::max(minimumZoomScale_, maximumZoomScale_));
     const Point offset = contentOffset();
     // The content point under the anchor, in the zooming view's own space.
     const Point under = zoom->convertPointFromView({offset.x + anchor.x, offset.y + anchor.y}, this);

@@ -96,6 +96,13 @@ TEST_F(EditorInteractionTest, ThePhotoFitsTheContentAreaAndADoubleTapZoomsInAndO
     EXPECT_EQ(editor->subviewsHolder().frame(), Rect(0, 98, 320, 240));
 }
 
+TEST_F(EditorInteractionTest, APhotoSmallerThanTheScreenIsShownWhole) {
+    auto editor = openEditor(Image(test::solid(160, 120, {170, 150, 120, 255})), {face(10, 30, 40), face(100, 40, 40)});
+    ScrollView& scroll = editor->photoScrollView();
+    EXPECT_FLOAT_EQ(scroll.zoomScale(), 2.0f);
+    EXPECT_EQ(editor->subviewsHolder().frame(), Rect(0, 98, 320, 240));
+}
+
 TEST_F(EditorInteractionTest, ATapSelectsACopyWhichThenDragsPinchesAndTurnsUnderTheOutline) {
     auto editor = openBombedEditor();
     const auto copy = editor->pastedCopies().at(0);
