@@ -212,6 +212,18 @@ const std::map<std::string, ScriptDriver::StepKind>& ScriptDriver::stepKinds() {
                  d.fail("nothing tagged " + a[0] + " takes a tap");
              return done();
          }}},
+        // The main window's size in points (a landscape shape turns the editor's screen).
+        {"resize", {1, [](ScriptDriver& d, const Args& a) -> Poll {
+             const Point size = parsePoint(a[0]);
+             d.app_.window()->set_default_size(static_cast<int>(size.x), static_cast<int>(size.y));
+             return done();
+         }}},
+        {"expect-landscape", {0, [](ScriptDriver& d, const Args&) -> Poll {
+             return [&d] {
+                 auto editor = editorOf(d.app_);
+                 return editor && isLandscape(editor->interfaceOrientation());
+             };
+         }}},
         {"close-modal", {0, [](ScriptDriver& d, const Args&) {
              d.app_.window()->closeTopModal();
              return done();
