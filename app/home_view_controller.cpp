@@ -46,15 +46,6 @@ std::shared_ptr<ImageView> tappableImage(const Image& image, std::function<void(
 
 }  // namespace
 
-std::shared_ptr<View> barItemWithImage(const Image& image, const Image& imagePressed, std::function<void()> action) {
-    auto button = tappableImage(image, std::move(action));
-    std::weak_ptr<ImageView> weak = button;
-    button->addGestureRecognizer(std::make_shared<PressGestureRecognizer>([weak, image, imagePressed](GestureRecognizer& g) {
-        if (auto b = weak.lock()) b->setImage(g.state() == GestureRecognizer::State::Began ? imagePressed : image);
-    }));
-    return button;
-}
-
 bool photoFitsEditor(Size size) {
     return size.width <= static_cast<float>(kLargestPhotoSide) && size.height <= static_cast<float>(kLargestPhotoSide);
 }
@@ -128,7 +119,7 @@ void HomeViewController::viewDidLoad() {
     leftItems_ = {leftBarButton_, invisible};
     auto fixedSpace = View::make(Rect(0, 0, 8, 32));
     fixedSpace->setUserInteractionEnabled(false);
-    rightItems_ = {fixedSpace, barItemWithImage(imageNamed("InfoButton"), imageNamed("InfoButtonPressed"),
+    rightItems_ = {fixedSpace, imageButton(imageNamed("InfoButton"), imageNamed("InfoButtonPressed"),
                                                 forward(&HomeViewController::pressedInfo))};
 
     fbPerms_ = {"publish_stream", "user_photos", "friends_photos", "user_photo_video_tags",

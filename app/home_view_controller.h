@@ -122,9 +122,6 @@ private:
     std::function<void(const std::shared_ptr<ZiraDorevViewController>&)> editorPresented_;
 };
 
-// A bar item: a button the size of image, showing imagePressed while pressed, calling action when tapped.
-std::shared_ptr<View> barItemWithImage(const Image& image, const Image& imagePressed, std::function<void()> action);
-
 // Whether a photo of this size goes to the editor as it is (no side longer than 1024).
 bool photoFitsEditor(Size size);
 

@@ -41,6 +41,7 @@ constexpr float kZuriButtonSide = 56;
 constexpr float kZuriButtonMargin = 8;
 constexpr float kLandscapeZuriScale = 0.8f;
 constexpr float kLandscapeZuriDrop = 10;
+constexpr double kTurnDuration = 0.3;
 const Color kShareTint{69 / 255.0f, 73 / 255.0f, 199 / 255.0f, 1};
 
 const Color kWhite{1, 1, 1, 1};
@@ -94,17 +95,12 @@ void ZiraDorevViewController::viewDidLoad() {
     navigationBar_->addSubview(stillLogoView_);
     navigationBar_->setUserInteractionEnabled(false);
     view_->addSubview(navigationBar_);
-    zuriBtn_ = ImageView::make(Rect(0, 0, kZuriButtonSide, kZuriButtonSide), imageNamed("rebomb1"));
-    zuriBtn_->setUserInteractionEnabled(false);
     std::weak_ptr<ZiraDorevViewController> weak = weak_from_this();
-    zuriBtn_->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([weak](GestureRecognizer&) {
+    zuriBtn_ = imageButton(imageNamed("rebomb1"), imageNamed("rebomb1highlighted"), [weak] {
         if (auto self = weak.lock()) self->onSwitchBtnTap();
-    }));
-    zuriBtn_->addGestureRecognizer(std::make_shared<PressGestureRecognizer>([weak](GestureRecognizer& g) {
-        if (auto self = weak.lock())
-            self->zuriBtn_->setImage(imageNamed(g.state() == GestureRecognizer::State::Began ? "rebomb1highlighted"
-                                                                                               : "rebomb1"));
-    }));
+    });
+    zuriBtn_->setBounds(Rect(0, 0, kZuriButtonSide, kZuriButtonSide));
+    zuriBtn_->setUserInteractionEnabled(false);
     view_->addSubview(zuriBtn_);
     createMarque();
 
@@ -405,24 +401,6 @@ Image ZiraDorevViewController::takeSnapShot() const {
 
 namespace mugzap {
 
-namespace {
-
-// A bar button drawn from its artwork, showing the pressed artwork while held.
-std::shared_ptr<ImageView> barButton(const std::string& artwork, std::function<void()> action) {
-    const Image normal = imageNamed(artwork);
-    const Image pressed = imageNamed(artwork + "Pressed");
-    auto button = ImageView::make(Rect({0, 0}, normal.size()), normal);
-    button->addGestureRecognizer(
-        std::make_shared<TapGestureRecognizer>([action = std::move(action)](GestureRecognizer&) { action(); }));
-    std::weak_ptr<ImageView> weak = button;
-    button->addGestureRecognizer(std::make_shared<PressGestureRecognizer>([weak, normal, pressed](GestureRecognizer& g) {
-        if (auto b = weak.lock()) b->setImage(g.state() == GestureRecognizer::State::Began ? pressed : normal);
-    }));
-    return button;
-}
-
-}  // namespace
-
 Screen ZiraDorevViewController::screen() {
     std::weak_ptr<ZiraDorevViewController> weak = weak_from_this();
     Screen s;
@@ -431,7 +409,7 @@ Screen ZiraDorevViewController::screen() {
     s.close = [weak] {
         if (auto self = weak.lock()) self->done();
     };
-    s.rightBarItems.push_back(barButton("ShareButton", [weak] {
+    s.rightBarItems.push_back(imageButton(imageNamed("ShareButton"), imageNamed("ShareButtonPressed"), [weak] {
         if (auto self = weak.lock(); self && !self->loading_) self->pressedShare();
     }));
     if (services_.makeUpgradeButton)
@@ -636,23 +614,22 @@ void ZiraDorevViewController::createMarque() {
         marque_->setUserInteractionEnabled(false);
         view_->addSubview(marque_);
     }
-    if (!marque_->animationForKey(kMarchingDashesKey))
-        marque_->addAnimation(kMarchingDashesKey, {0, kMarqueDashOn + kMarqueDashOff, kMarchDuration, true});
+    keepDashesMarching();
     if (!deleteButton_) createDeleteButton();
 }
 
+void ZiraDorevViewController::keepDashesMarching() {
+    if (!marque_->animationForKey(kMarchingDashesKey))
+        marque_->addAnimation(kMarchingDashesKey, {0, kMarqueDashOn + kMarqueDashOff, kMarchDuration, true});
+}
+
 void ZiraDorevViewController::createDeleteButton() {
-    deleteButton_ = ImageView::make(Rect(0, 0, kDeleteButtonSide, kDeleteButtonSide), imageNamed("XButton"));
-    deleteButton_->setHidden(true);
     std::weak_ptr<ZiraDorevViewController> weak = weak_from_this();
-    deleteButton_->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([weak](GestureRecognizer&) {
+    deleteButton_ = imageButton(imageNamed("XButton"), imageNamed("XButtonPressed"), [weak] {
         if (auto self = weak.lock()) self->onDeleteBtnTap();
-    }));
-    deleteButton_->addGestureRecognizer(std::make_shared<PressGestureRecognizer>([weak](GestureRecognizer& g) {
-        if (auto self = weak.lock())
-            self->deleteButton_->setImage(
-                imageNamed(g.state() == GestureRecognizer::State::Began ? "XButtonPressed" : "XButton"));
-    }));
+    });
+    deleteButton_->setBounds(Rect(0, 0, kDeleteButtonSide, kDeleteButtonSide));
+    deleteButton_->setHidden(true);
     view_->addSubview(deleteButton_);
 }
 
@@ -667,8 +644,7 @@ void ZiraDorevViewController::showOverlayWithFrame(const Rect& frame) {
     marque_->setBounds(r);
     marque_->setCenter({r.midX(), r.midY()});
     marque_->setPath(r);
-    if (!marque_->animationForKey(kMarchingDashesKey))
-        marque_->addAnimation(kMarchingDashesKey, {0, kMarqueDashOn + kMarqueDashOff, kMarchDuration, true});
+    keepDashesMarching();
     marque_->setHidden(false);
     moveDeleteButton(subviewsHolder_->convertPointToView(frame.origin, view_.get()));
 }
@@ -775,6 +751,12 @@ void ZiraDorevViewController::showHelpOnFirstTimeUse() {
 
 // ---- Turning the screen ----------------------------------------------------------------------
 
+void ZiraDorevViewController::fitPhotoToScreen(InterfaceOrientation orientation) {
+    setupZoomForOrientation(orientation);
+    centerScrollViewContents();
+    if (isEditing() && pickedImageView_) showOverlayWithFrame(pickedImageView_->frame());
+}
+
 bool ZiraDorevViewController::shouldAutorotateToInterfaceOrientation(InterfaceOrientation orientation) const {
     return !loading_ && orientation != InterfaceOrientation::PortraitUpsideDown;
 }
@@ -782,9 +764,7 @@ bool ZiraDorevViewController::shouldAutorotateToInterfaceOrientation(InterfaceOr
 void ZiraDorevViewController::willAnimateRotationToInterfaceOrientation(InterfaceOrientation orientation,
                                                                           double duration) {
     services_.animator->animate(*view_, duration, [&] {
-        setupZoomForOrientation(orientation);
-        centerScrollViewContents();
-        if (isEditing() && pickedImageView_) showOverlayWithFrame(pickedImageView_->frame());
+        fitPhotoToScreen(orientation);
     });
     orientation_ = orientation;
     if (orientation == InterfaceOrientation::Portrait) {
@@ -803,19 +783,13 @@ void ZiraDorevViewController::viewDidResize(Size size) {
         size.width > size.height ? InterfaceOrientation::LandscapeLeft : InterfaceOrientation::Portrait;
     // While the photo loads the screen keeps its shape (the host letterboxes it).
     if (turned != orientation_ && !shouldAutorotateToInterfaceOrientation(turned)) return;
-    if (services_.window) services_.window->setBounds(Rect({0, 0}, size));
-    if (services_.window) services_.window->setCenter({size.width / 2, size.height / 2});
+    if (services_.window) services_.window->setFrame(Rect({0, 0}, size));
     view_->setFrame(Rect({0, 0}, size));
     photoScrollView_->setFrame(Rect({0, 0}, size));
     photoScrollView_->setContentOffset(photoScrollView_->contentOffset());
     layOutControls();
-    if (turned != orientation_) {
-        willAnimateRotationToInterfaceOrientation(turned, 0.3);
-    } else {
-        setupZoomForOrientation(orientation_);
-        centerScrollViewContents();
-        if (isEditing() && pickedImageView_) showOverlayWithFrame(pickedImageView_->frame());
-    }
+    if (turned != orientation_) willAnimateRotationToInterfaceOrientation(turned, kTurnDuration);
+    else fitPhotoToScreen(orientation_);
 }
 
 }  // namespace mugzap

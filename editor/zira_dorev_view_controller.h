@@ -151,6 +151,9 @@ private:
     void showSisterAppPrompt();
     void openSisterApp();
     void layOutControls();
+    // The zoom, the canvas's place and the outline for the screen's current size.
+    void fitPhotoToScreen(InterfaceOrientation orientation);
+    void keepDashesMarching();
     void deletePickedCopy();
     // A rectangle of the canvas in the main view's space.
     Rect canvasRectInMainView(const Rect& rect) const;

@@ -31,8 +31,6 @@ public:
     bool drag(Point from, Point translation, int steps = 8);
     // Called with the widget's size in points whenever it changes.
     void setResizeHandler(std::function<void(Size)> handler) { resizeHandler_ = std::move(handler); }
-    // Where the widget's input goes: gestures given here arrive as the user's would.
-    GestureDispatcher& gestures() { return dispatcher_; }
     // How many frames have been drawn.
     long framesDrawn() const { return frames_; }
 

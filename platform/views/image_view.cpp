@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/graphics/upright_bitmap.h"
+#include "platform/views/gesture_recognizer.h"
 
 namespace mugzap {
 
@@ -12,6 +13,17 @@ std::shared_ptr<ImageView> ImageView::make(const Rect& frame, Image image) {
 }
 
 ImageView::ImageView(const Rect& frame, Image image) : View(frame), image_(std::move(image)) {}
+
+std::shared_ptr<ImageView> imageButton(const Image& image, const Image& imagePressed, std::function<void()> action) {
+    auto button = ImageView::make(Rect({0, 0}, image.size()), image);
+    button->addGestureRecognizer(
+        std::make_shared<TapGestureRecognizer>([action = std::move(action)](GestureRecognizer&) { action(); }));
+    std::weak_ptr<ImageView> weak = button;
+    button->addGestureRecognizer(std::make_shared<PressGestureRecognizer>([weak, image, imagePressed](GestureRecognizer& g) {
+        if (auto b = weak.lock()) b->setImage(g.state() == GestureRecognizer::State::Began ? imagePressed : image);
+    }));
+    return button;
+}
 
 Rect contentRect(ViewContentMode mode, Size imageSize, const Rect& bounds) {
     if (imageSize.width <= 0 || imageSize.height <= 0) return bounds;

@@ -1,6 +1,9 @@
 #pragma once
 // A view that shows an image, placed in its bounds by its content mode.
 
+#include <functional>
+#include <memory>
+
 #include "platform/graphics/image.h"
 #include "platform/views/view.h"
 
@@ -27,6 +30,9 @@ private:
     Image image_;
     mutable Image rendition_;  // main thread only: on-screen frames are drawn there
 };
+
+// A button the size of image: shows imagePressed while held, calls action when tapped.
+std::shared_ptr<ImageView> imageButton(const Image& image, const Image& imagePressed, std::function<void()> action);
 
 // Where an image of imageSize goes in bounds under the content mode.
 Rect contentRect(ViewContentMode mode, Size imageSize, const Rect& bounds);

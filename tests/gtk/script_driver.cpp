@@ -131,15 +131,7 @@ const std::map<std::string, ScriptDriver::StepKind>& ScriptDriver::stepKinds() {
         {"drag", {2, [](ScriptDriver& d, const Args& a) -> Poll {
              SceneWidget* scene = d.topScene();
              const Point from = parsePoint(a[0]), by = parsePoint(a[1]);
-             if (!scene || !scene->gestures().panBegan(from)) {
-                 d.fail("nothing on screen can be dragged at " + a[0]);
-                 return done();
-             }
-             GestureDispatcher& gestures = scene->gestures();
-             const Point half{by.x / 2, by.y / 2};
-             gestures.panChanged({from.x + half.x, from.y + half.y}, half);
-             gestures.panChanged({from.x + by.x, from.y + by.y}, by);
-             gestures.panEnded({from.x + by.x, from.y + by.y}, by);
+             if (!scene || !scene->drag(from, by)) d.fail("nothing on screen can be dragged at " + a[0]);
              return done();
          }}},
         {"bar-button", {1, [](ScriptDriver& d, const Args& a) -> Poll {
