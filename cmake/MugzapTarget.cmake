@@ -1,9 +1,12 @@
-# Every target of ours builds with the same strict warnings.
+# Every target of ours builds with the same strict warnings; development and CI make
+# them errors (scripts/build.sh), while a plain configure, as packagers run it, does not.
+option(MUGZAP_WERROR "Treat compiler warnings as errors" OFF)
+
 function(mugzap_warnings target)
   target_compile_options(${target} PRIVATE
     -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
     -Wcast-align -Woverloaded-virtual -Wimplicit-fallthrough
-    -Werror)
+    $<$<BOOL:${MUGZAP_WERROR}>:-Werror>)
 endfunction()
 
 # mugzap_library(name SOURCES ... [DEPENDS ...] [PKG ...])

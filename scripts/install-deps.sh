@@ -5,6 +5,8 @@ set -euo pipefail
 packages=(
   # toolchain and test tools
   g++ cmake ninja-build pkg-config clang libclang-rt-14-dev
+  # a compiler cache: rebuilds and other clones of the checkout compile only what changed
+  ccache
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # graphics: drawing, codecs, photo orientation
   libcairo2-dev libturbojpeg0-dev libpng-dev libexif-dev
@@ -14,6 +16,8 @@ packages=(
   libssl-dev openssl
   # face detection (the landmark model may ship bzip2-compressed), preferences
   libdlib-dev libdlib-data libbz2-dev libsqlite3-dev
+  # dlib's link interface names libblas.so and liblapack.so, which libdlib-dev does not pull in
+  libblas-dev liblapack-dev
   # runtime: main queue, URL handlers; JSON
   libglib2.0-dev nlohmann-json3-dev
   # the application on screen: GTK, libadwaita, sound, fonts, the desktop entry

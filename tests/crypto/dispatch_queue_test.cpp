@@ -14,6 +14,17 @@
 namespace mugzap {
 namespace {
 
+// Waits for a condition another thread makes true, for ten seconds at most.
+template <typename Condition>
+bool becomesTrue(Condition condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
 TEST(DispatchQueueTest, RunsWorkInSubmissionOrderOnOneThreadThatIsNotTheCaller) {
     DispatchQueue queue("test.order");
     std::vector<int> seen;
@@ -78,11 +89,11 @@ TEST(DispatchQueueTest, CanBeDestroyedFromOneOfItsOwnWorkItems) {
     });
     queue->async([&ranAfter] { ranAfter = true; });
     queue.reset();
+    EXPECT_FALSE(weak.expired());
     released = true;
-    while (!weak.expired()) std::this_thread::yield();
+    EXPECT_TRUE(becomesTrue([&] { return weak.expired(); }));
     // Work submitted before the end still runs.
-    while (!ranAfter) std::this_thread::yield();
-    SUCCEED();
+    EXPECT_TRUE(becomesTrue([&] { return ranAfter.load(); }));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "tests/support/test_images.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 namespace mugzap::test {
 
@@ -43,12 +45,13 @@ std::vector<std::uint8_t> withExifOrientation(const std::vector<std::uint8_t>& j
     app1.insert(app1.end(), tiff.begin(), tiff.end());
     const std::size_t length = app1.size() + 2;
     const std::uint8_t marker[] = {0xFF, 0xE1, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)};
-    std::vector<std::uint8_t> out;
-    out.reserve(jpeg.size() + sizeof marker + app1.size());
-    out.insert(out.end(), jpeg.begin(), jpeg.begin() + 2);  // SOI
-    out.insert(out.end(), std::begin(marker), std::end(marker));
-    out.insert(out.end(), app1.begin(), app1.end());
-    out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
+    // SOI, then the new segment, then the rest. Sized once and filled with copies: a chain of
+    // inserts into a reserved vector trips a false -Wstringop-overflow in GCC 12 at -O3.
+    std::vector<std::uint8_t> out(jpeg.size() + sizeof marker + app1.size());
+    auto at = std::copy(jpeg.begin(), jpeg.begin() + 2, out.begin());
+    at = std::copy(std::begin(marker), std::end(marker), at);
+    at = std::copy(app1.begin(), app1.end(), at);
+    std::copy(jpeg.begin() + 2, jpeg.end(), at);
     return out;
 }
 
