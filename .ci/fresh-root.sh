@@ -25,6 +25,7 @@ if [[ ! -s "$tarball" ]]; then
 fi
 
 root="$(mktemp -d /var/tmp/mugzap-fresh-root.XXXXXX)"
+chmod 755 "$root"  # a system root, where services that drop root can find their way
 # --one-file-system: never follow a mount that outlived its namespace into this machine.
 trap 'rm -rf --one-file-system "$root"' EXIT
 echo "fresh root: unpacking a minimal Debian 12 into $root"

@@ -8,11 +8,11 @@
 
 namespace mugzap {
 
+// Signals notify while they hold the lock: a waiter that wakes may destroy the semaphore
+// or group at once, and a notify after the unlock would then touch freed memory.
 void DispatchSemaphore::signal() {
-    {
-        std::lock_guard lock(mutex_);
-        ++value_;
-    }
+    std::lock_guard lock(mutex_);
+    ++value_;
     changed_.notify_one();
 }
 
@@ -36,8 +36,8 @@ void DispatchGroup::leave() {
         std::lock_guard lock(mutex_);
         if (pending_ > 0) --pending_;
         if (pending_ == 0) ready.swap(waiting_);
+        empty_.notify_all();
     }
-    empty_.notify_all();
     for (auto& [async, work] : ready) async(std::move(work));
 }
 

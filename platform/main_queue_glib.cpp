@@ -22,9 +22,29 @@ MainQueue& MainQueue::shared() {
 
 namespace {
 
+// GLib's locks are futexes that ThreadSanitizer cannot see, so it would take every piece of
+// work handed from a worker to the main loop for a race: tell it about the hand-over.
+#if defined(__SANITIZE_THREAD__)
+#define MUGZAP_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define MUGZAP_TSAN 1
+#endif
+#endif
+#ifdef MUGZAP_TSAN
+extern "C" void __tsan_acquire(void* address);
+extern "C" void __tsan_release(void* address);
+void handedOver(void* work) { __tsan_release(work); }
+void takenOver(void* work) { __tsan_acquire(work); }
+#else
+void handedOver(void*) {}
+void takenOver(void*) {}
+#endif
+
 using Work = std::function<void()>;
 
 gboolean runOnce(gpointer data) {
+    takenOver(data);
     (*static_cast<Work*>(data))();
     return G_SOURCE_REMOVE;
 }
@@ -32,7 +52,9 @@ gboolean runOnce(gpointer data) {
 void destroyWork(gpointer data) { delete static_cast<Work*>(data); }
 
 void attach(GMainContext* context, GSource* source, Work work) {
-    g_source_set_callback(source, runOnce, new Work(std::move(work)), destroyWork);
+    auto* owned = new Work(std::move(work));
+    handedOver(owned);
+    g_source_set_callback(source, runOnce, owned, destroyWork);
     g_source_attach(source, context);
     g_source_unref(source);
 }

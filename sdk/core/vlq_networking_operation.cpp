@@ -63,9 +63,11 @@ void VLQNetworkingOperation::startOnMainThread() {
 }
 
 void VLQNetworkingOperation::cancel() {
+    // The queue may let go of us while we finish: the reference that keeps us (and our lock)
+    // alive is taken first, so that it goes only after the lock has been released.
+    const auto keep = shared_from_this();
     std::lock_guard guard(lock_);
     if (cancelled_ || finished_) return;
-    const auto keep = shared_from_this();  // the queue may let go of us while we finish
     executing_ = false;
     markExecuting(false);
     setFinished(true);
