@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <numbers>
 #include <string>
@@ -437,6 +438,24 @@ std::vector<Artwork> artworks() {
     };
 }
 
+// Draws the artwork at the given scale into a PNG file; false (said on standard error) when
+// the file cannot be written.
+bool drawPng(const Artwork& art, double scale, const std::string& file) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32,
+        static_cast<int>(std::ceil(art.width * scale)), static_cast<int>(std::ceil(art.height * scale)));
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, scale, scale);
+    art.draw(cr, art.width, art.height);
+    cairo_destroy(cr);
+    const cairo_status_t status = cairo_surface_write_to_png(surface, file.c_str());
+    cairo_surface_destroy(surface);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        std::fprintf(stderr, "%s: %s\n", file.c_str(), cairo_status_to_string(status));
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -449,23 +468,23 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string folder = argv[1];
-    for (const Artwork& art : artworks()) {
+    const std::vector<Artwork> all = artworks();
+    for (const Artwork& art : all) {
         for (int scale : {1, 2}) {
-            cairo_surface_t* surface = cairo_image_surface_create(
-                CAIRO_FORMAT_ARGB32, static_cast<int>(std::ceil(art.width * scale)),
-                static_cast<int>(std::ceil(art.height * scale)));
-            cairo_t* cr = cairo_create(surface);
-            cairo_scale(cr, scale, scale);
-            art.draw(cr, art.width, art.height);
-            cairo_destroy(cr);
-            const std::string file = folder + "/" + art.name + (scale == 2 ? "@2x" : "") + ".png";
-            const cairo_status_t status = cairo_surface_write_to_png(surface, file.c_str());
-            cairo_surface_destroy(surface);
-            if (status != CAIRO_STATUS_SUCCESS) {
-                std::fprintf(stderr, "%s: %s\n", file.c_str(), cairo_status_to_string(status));
-                return 1;
-            }
+            if (!drawPng(art, scale, folder + "/" + art.name + (scale == 2 ? "@2x" : "") + ".png")) return 1;
         }
+    }
+    // The application icon at the sizes desktops and software centres look for.
+    const Artwork& icon = *std::find_if(all.begin(), all.end(), [](const Artwork& art) { return std::string(art.name) == "mugzap"; });
+    for (int size : {16, 24, 32, 48, 64, 128, 256, 512}) {
+        const std::string sizeFolder = folder + "/icons/" + std::to_string(size) + "x" + std::to_string(size) + "/apps";
+        std::error_code error;
+        std::filesystem::create_directories(sizeFolder, error);
+        if (error) {
+            std::fprintf(stderr, "%s: %s\n", sizeFolder.c_str(), error.message().c_str());
+            return 1;
+        }
+        if (!drawPng(icon, size / icon.width, sizeFolder + "/io.github.mugzap.Mugzap.png")) return 1;
     }
     return 0;
 }

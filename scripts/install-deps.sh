@@ -27,6 +27,8 @@ packages=(
   xdg-utils
   # the camera: GStreamer's app sink and video helpers (v4l2src and videotestsrc come with the plugins above)
   libgstreamer-plugins-base1.0-dev
+  # the check that the manual pages format cleanly
+  man-db
   # the tests that start the application: a virtual display and a session bus
   xvfb xauth dbus
   # HTTP: libcurl, and cpp-httplib for the stand-in servers of the tests
