@@ -18,6 +18,7 @@
 #include "platform/user_defaults.h"
 #include "platform/views/animator.h"
 #include "platform/views/gesture_recognizer.h"
+#include "social/graph/facebook_permissions.h"
 #include "ui/progress_overlay.h"
 
 namespace mugzap {
@@ -122,8 +123,7 @@ void HomeViewController::viewDidLoad() {
     rightItems_ = {fixedSpace, imageButton(imageNamed("InfoButton"), imageNamed("InfoButtonPressed"),
                                                 forward(&HomeViewController::pressedInfo))};
 
-    fbPerms_ = {"publish_stream", "user_photos", "friends_photos", "user_photo_video_tags",
-                "friends_photo_video_tags"};
+    fbPerms_ = facebookPermissions();
     timer_ = services_.timers->scheduledTimer(kShakeInterval, true, forward(&HomeViewController::shakeMainphoto));
 
     if (services_.defaults) {
