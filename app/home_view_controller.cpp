@@ -230,6 +230,7 @@ void HomeViewController::showZiraDorevViewWithImage(Image image) {
     std::weak_ptr<HomeViewController> weak = weak_from_this();
     EditorServices editorServices = services_.editorServices;
     editorServices.window = services_.navigator->makeScreenWindow();
+    editorServices.windowOverlay = services_.navigator->windowOverlay();
     editorServices.makeUpgradeButton = [timers = services_.timers, animator = services_.animator](
                                            std::function<void()> action) -> std::shared_ptr<View> {
         auto button = GlowingButton::initWithImage(imageNamed("UpgradeButton"), *timers, *animator);
