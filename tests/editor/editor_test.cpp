@@ -103,6 +103,7 @@ TEST_F(EditorTest, WhileLoadingTheBarDoesNothingAndAClosedEditorDropsItsLateResu
         ASSERT_EQ(screen.rightBarItems.size(), 1u);
         auto bar = View::make(Rect(0, 0, 320, 44));
         const auto& share = screen.rightBarItems[0];
+        share->setBounds(Rect(0, 0, 60, 30));  // whatever size its artwork has
         share->setCenter({160, 22});
         bar->addSubview(share);
         GestureDispatcher touches;
