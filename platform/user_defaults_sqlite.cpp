@@ -1,6 +1,8 @@
 #include <sqlite3.h>
 
 #include <cstdlib>
+#include <map>
+#include <mutex>
 
 #include "platform/leading_number.h"
 #include "platform/main_queue.h"
