@@ -18,6 +18,7 @@
 #include "platform/user_defaults.h"
 #include "platform/views/animator.h"
 #include "platform/views/gesture_recognizer.h"
+#include "social/graph/facebook_permissions.h"
 #include "ui/progress_overlay.h"
 
 namespace mugzap {
@@ -122,8 +123,7 @@ void HomeViewController::viewDidLoad() {
     rightItems_ = {fixedSpace, imageButton(imageNamed("InfoButton"), imageNamed("InfoButtonPressed"),
                                                 forward(&HomeViewController::pressedInfo))};
 
-    fbPerms_ = {"publish_stream", "user_photos", "friends_photos", "user_photo_video_tags",
-                "friends_photo_video_tags"};
+    fbPerms_ = facebookPermissions();
     timer_ = services_.timers->scheduledTimer(kShakeInterval, true, forward(&HomeViewController::shakeMainphoto));
 
     if (services_.defaults) {
@@ -230,6 +230,7 @@ void HomeViewController::showZiraDorevViewWithImage(Image image) {
     std::weak_ptr<HomeViewController> weak = weak_from_this();
     EditorServices editorServices = services_.editorServices;
     editorServices.window = services_.navigator->makeScreenWindow();
+    editorServices.windowOverlay = services_.navigator->windowOverlay();
     editorServices.makeUpgradeButton = [timers = services_.timers, animator = services_.animator](
                                            std::function<void()> action) -> std::shared_ptr<View> {
         auto button = GlowingButton::initWithImage(imageNamed("UpgradeButton"), *timers, *animator);

@@ -17,7 +17,10 @@
 #include "platform/gtk/camera_capture_picker.h"
 #include "platform/gtk/file_chooser_picker.h"
 #include "platform/gtk/main_window.h"
+#include "platform/gtk/window_activity_watcher.h"
+#include "platform/application_activity.h"
 #include "platform/main_queue.h"
+#include "platform/termination.h"
 #include "platform/timers.h"
 #include "platform/url_opening.h"
 #include "platform/user_defaults.h"
@@ -67,6 +70,11 @@ void MugzapApplication::on_startup() {
     css->load_from_data(kStyleSheet);
     Gtk::StyleContext::add_provider_for_display(Gdk::Display::get_default(), css,
                                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    // Quit in order, so that the user defaults write what is still unsaved.
+    handleTerminationSignal([this] { quit(); });
+    // Leaving the application for another (and coming back) is told to whoever listens.
+    activity_ = std::make_unique<ApplicationActivity>();
+    activityWatcher_ = std::make_unique<WindowActivityWatcher>([this](bool active) { activity_->setActive(active); });
 }
 
 void MugzapApplication::on_activate() {

@@ -16,6 +16,8 @@ namespace mugzap {
 class Animator;
 class AppDelegate;
 class AdwAlertPresenter;
+class ApplicationActivity;
+class WindowActivityWatcher;
 class CameraCapturePicker;
 class DesktopSharing;
 class FileChooserPicker;
@@ -67,6 +69,8 @@ private:
     DesktopUrlOpener urls_;
     std::unique_ptr<DesktopSharing> sharing_;  // uses urls_
     std::shared_ptr<AppDelegate> delegate_;
+    std::unique_ptr<ApplicationActivity> activity_;
+    std::unique_ptr<WindowActivityWatcher> activityWatcher_;
     std::function<bool()> cameraAvailable_ = [] { return hasCamera(); };
     std::function<std::unique_ptr<CaptureSession>()> makeCaptureSession_ = [] { return makeCaptureSession(); };
     std::function<void()> launched_;

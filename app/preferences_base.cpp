@@ -11,10 +11,14 @@ namespace mugzap {
 
 namespace {
 
+// As long as the formatted text is: "%f" of 1e100 alone takes 108 characters.
 template <typename... Args>
 std::string format(const char* pattern, Args... args) {
-    char text[64];
-    std::snprintf(text, sizeof text, pattern, args...);
+    const int length = std::snprintf(nullptr, 0, pattern, args...);
+    if (length <= 0) return {};
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    std::snprintf(text.data(), text.size(), pattern, args...);
+    text.pop_back();
     return text;
 }
 
@@ -69,7 +73,7 @@ bool PreferencesBase::getBool(const std::string& key, bool defaultValue) {
 
 void PreferencesBase::commit() {
     if (auto error = standardUserDefaults().synchronize())
-        consoleLog("Cannot save the preferences: %s", error->description.c_str());
+        consoleLog("%s [Line %d] Cannot save the preferences: %s", __func__, __LINE__, error->description.c_str());
 }
 
 }  // namespace mugzap

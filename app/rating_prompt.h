@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/alerts.h"
+#include "platform/application_activity.h"
 #include "platform/notification_center.h"
 #include "platform/operation_queue.h"
 #include "platform/reachability.h"
@@ -18,8 +19,6 @@ namespace mugzap {
 class MainQueue;
 class UrlOpener;
 class UserDefaults;
-
-inline constexpr const char* kApplicationWillResignActiveNotification = "UIApplicationWillResignActiveNotification";
 
 struct RatingPromptConfiguration {
     std::string bundleVersion;

@@ -32,10 +32,8 @@ std::shared_ptr<CWDecryptor> CWDecryptor::create(ByteView encryptionKey, ByteVie
 }
 
 std::optional<CWCryptorSettings> CWDecryptor::getSettings(ByteView preamble) {
-    // Option bits we do not know could change the layout: better refuse than misread.
-    if (preamble.size() < kCWPreambleLength || preamble[0] != kCWContainerVersion ||
-        (preamble[1] & ~kCWOptionPasswordBased) != 0)
-        return std::nullopt;
+    // Only the version is checked: of the options, bit 0 alone counts and the others are ignored.
+    if (preamble.size() < kCWPreambleLength || preamble[0] != kCWContainerVersion) return std::nullopt;
     return kCWCryptorAES256Settings;
 }
 

@@ -30,8 +30,11 @@ struct EditorServices {
     AudioServices* audio = nullptr;
     UserDefaults* defaults = nullptr;
     UsageAnalytics* analytics = nullptr;
-    // The window the editor is shown in: the flash of a bombing covers it.
+    // The content area the editor is shown in.
     std::shared_ptr<View> window;
+    // The whole window, its bar included, above everything: the flash of a bombing covers it.
+    // Absent: the flash covers the content area.
+    std::shared_ptr<View> windowOverlay;
     // Runs on the editor's worker thread.
     std::function<std::vector<DetectedFace>(const Image&)> detectFaces;
     // Sends the user to an app's store page.

@@ -7,7 +7,6 @@
 #include "app/preferences_base.h"
 #include "editor/face_geometry.h"
 #include "imaging/rotation_methods.h"
-#include "imaging/view_rendering.h"
 #include "platform/console.h"
 #include "platform/main_queue.h"
 #include "platform/named_image.h"
@@ -94,6 +93,7 @@ void ZiraDorevViewController::viewDidLoad() {
     navigationBar_->addSubview(stillImageView_);
     navigationBar_->addSubview(stillLogoView_);
     navigationBar_->setUserInteractionEnabled(false);
+    barInteraction_->setEnabled(false);
     view_->addSubview(navigationBar_);
     std::weak_ptr<ZiraDorevViewController> weak = weak_from_this();
     zuriBtn_ = imageButton(imageNamed("rebomb1"), imageNamed("rebomb1highlighted"), [weak] {
@@ -137,77 +137,86 @@ void ZiraDorevViewController::initSound() {
 }
 
 void ZiraDorevViewController::showProgress() {
-    // The worker keeps the editor alive until it has handed its result to the main queue.
-    detachNewThread([self = shared_from_this()] { self->launchExecution(); });
+    // The worker gets its own copies of what it reads; a closed editor is not kept alive for it.
+    detachNewThread([editor = weak_from_this(), queue = services_.mainQueue, photo = userPhoto_, mask = maskArtwork_,
+                     detect = services_.detectFaces]() mutable {
+        launchExecution(std::move(editor), *queue, std::move(photo), std::move(mask), std::move(detect));
+    });
 }
 
-void ZiraDorevViewController::launchExecution() {
-    findFaces(userPhoto_);
-    services_.mainQueue->async([self = shared_from_this()] { self->hideStillImage(); });
+void ZiraDorevViewController::launchExecution(std::weak_ptr<ZiraDorevViewController> editor, MainQueue& mainQueue,
+                                              Image photo, Image mask,
+                                              std::function<std::vector<DetectedFace>(const Image&)> detectFaces) {
+    const std::vector<DetectedFace> detected = detectFaces ? detectFaces(photo) : std::vector<DetectedFace>{};
+    auto found = findFaces(photo, detected, mask);
+    mainQueue.async([editor = std::move(editor), found = std::move(found)]() mutable {
+        if (auto self = editor.lock()) self->detectionEnded(std::move(found));
+    });
 }
 
-unsigned ZiraDorevViewController::findFaces(const Image& image) {
+std::vector<ZiraDorevViewController::FoundZara> ZiraDorevViewController::findFaces(
+    const Image& photo, const std::vector<DetectedFace>& detected, const Image& mask) {
     std::vector<editor::FaceFeature> features;
-    if (services_.detectFaces)
-        for (const DetectedFace& face : services_.detectFaces(image))
-            features.push_back({face.bounds, face.leftEyePosition, face.rightEyePosition});
+    for (const DetectedFace& face : detected)
+        features.push_back({face.bounds, face.leftEyePosition, face.rightEyePosition});
     features = editor::sortedLeftToRight(std::move(features));
 
-    consoleLog("num of features: %d", static_cast<int>(features.size()));
-    const float photoHeight = image.size().height;
+    consoleLog("%s [Line %d] num of features: %d", __func__, __LINE__, static_cast<int>(features.size()));
+    const float photoHeight = photo.size().height;
+    std::vector<FoundZara> found;
     for (const editor::FaceFeature& feature : features) {
-        consoleLog("zaraFeature.bounds: %s", describe(feature.bounds).c_str());
+        consoleLog("%s [Line %d] zaraFeature.bounds: %s", __func__, __LINE__, describe(feature.bounds).c_str());
         const float theta = editor::zaraAngle(feature.leftEyePosition, feature.rightEyePosition);
-        consoleLog("ANGLE: %f", static_cast<double>(theta * 180.0f) / std::numbers::pi);
+        consoleLog("%s [Line %d] ANGLE: %f", __func__, __LINE__,
+                   static_cast<double>(theta * 180.0f) / std::numbers::pi);
         const Rect rect = editor::zaraRectangle(feature.bounds, photoHeight);
-        const float w = rect.size.width, h = rect.size.height;
+        found.push_back({rect, editor::angleTag(theta), editor::makeZaraCutouts(photo, rect, theta, mask)});
+    }
+    return found;
+}
 
+void ZiraDorevViewController::detectionEnded(std::vector<FoundZara> found) {
+    // Closed while the faces were being found: the result is dropped and nothing more happens.
+    if (closed_) {
+        loading_ = false;
+        return;
+    }
+    addZaraViews(found);
+    hideStillImage();
+}
+
+void ZiraDorevViewController::addZaraViews(const std::vector<FoundZara>& found) {
+    for (const FoundZara& zara : found) {
+        const float w = zara.rect.size.width, h = zara.rect.size.height;
         auto holder = View::make();
         holder->setBounds(Rect(0, 0, w, h));
-        holder->setCenter(editor::zaraCenter(rect));
+        holder->setCenter(editor::zaraCenter(zara.rect));
 
+        // The cut-out exactly over the face, leaning like it.
         auto inPlace = ImageView::make(holder->frame());
-        inPlace->setBackgroundColor(kWhite);
         inPlace->setContentMode(ViewContentMode::ScaleAspectFill);
         inPlace->setClipsToBounds(true);
         inPlace->setUserInteractionEnabled(false);
-        inPlace->setTag(editor::angleTag(theta));
-
-        auto cutoutView = ImageView::make(Rect(0, 0, w, h), maskArtwork_);
+        inPlace->setTag(zara.angleTag);
+        auto cutoutView = ImageView::make(Rect(0, 0, w, h), zara.cutouts.cutout);
         cutoutView->setAlpha(1.0f);
-        cutoutView->setBackgroundColor(kWhite);
         cutoutView->setClipsToBounds(true);
         cutoutView->setUserInteractionEnabled(false);
-        cutoutView->setTransform(AffineTransform::makeRotation(-theta));
         inPlace->addSubview(cutoutView);
 
-        // The oval turned like the face, white around it: dark keeps, white removes.
-        const Image maskRendering = imaging::imageWithView(*inPlace);
-        const Image faceCrop = imaging::crop(image, rect);
-        const Image cutout = imaging::maskImage(faceCrop, maskRendering);
-
-        // The same cut-out turned upright, transparent outside the oval.
-        cutoutView->setImage(cutout);
-        inPlace->setBackgroundColor(std::nullopt);
-        cutoutView->setTransform(AffineTransform::identity());
-        cutoutView->setTransform(AffineTransform::makeRotation(theta));
-        cutoutView->setBackgroundColor(std::nullopt);
-        const Image upright = imaging::imageWithView(*inPlace);
-
-        // Back to showing the cut-out exactly over the face.
-        cutoutView->setTransform(AffineTransform::identity());
         subviewsHolder_->addSubview(inPlace);
         zaraImgViewArr_.push_back(inPlace);
         zaraViewArr_.push_back(holder);
-        zaraImgArr_.push_back(upright);
+        zaraImgArr_.push_back(zara.cutouts.upright);
     }
-    for (const auto& iv : zaraImgViewArr_) consoleLog("iv.frame: %s", describe(iv->frame()).c_str());
-    totalNumberOfFaces_ = static_cast<int>(features.size());
-    return static_cast<unsigned>(features.size());
+    for (const auto& iv : zaraImgViewArr_)
+        consoleLog("%s [Line %d] iv.frame: %s", __func__, __LINE__, describe(iv->frame()).c_str());
+    totalNumberOfFaces_ = static_cast<int>(found.size());
 }
 
 void ZiraDorevViewController::hideStillImage() {
     loading_ = false;
+    // Too few faces: the loading artwork and the inactive bar stay until the alert closes the editor.
     if (totalNumberOfFaces_ <= 1) {
         showNotEnoughFacesAlert();
         return;
@@ -218,6 +227,7 @@ void ZiraDorevViewController::hideStillImage() {
         artwork->setHidden(true);
     }
     navigationBar_->setUserInteractionEnabled(true);
+    barInteraction_->setEnabled(true);
     zuriBtn_->setUserInteractionEnabled(true);
 }
 
@@ -227,6 +237,7 @@ void ZiraDorevViewController::showNotEnoughFacesAlert() {
 }
 
 void ZiraDorevViewController::done() {
+    closed_ = true;
     if (services_.dismiss) services_.dismiss();
 }
 
@@ -293,7 +304,10 @@ void ZiraDorevViewController::cloneFaces() {
         copies.push_back(copy);
     }
 
-    View& window = services_.window ? *services_.window : *view_;
+    // Above everything, the bar included.
+    View& window = services_.windowOverlay ? *services_.windowOverlay
+                   : services_.window      ? *services_.window
+                                           : *view_;
     flashView_ = View::make(window.bounds());
     flashView_->setBackgroundColor(kWhite);
     flashView_->setAlpha(1.0f);
@@ -310,10 +324,11 @@ void ZiraDorevViewController::cloneFaces() {
 
     const int sourceTag = zaraImgViewArr_[static_cast<std::size_t>(s)]->tag();
     std::weak_ptr<ZiraDorevViewController> weakSelf = weak_from_this();
+    // The flash and the copies move together, each in its own tree.
+    services_.animator->animate(window, kBombingDuration, [&] { flashView_->setAlpha(0); });
     services_.animator->animate(
-        window, kBombingDuration,
-        [&] {
-            flashView_->setAlpha(0);
+        *subviewsHolder_, kBombingDuration,
+        [&, operation = __func__] {
             for (std::size_t j = 0; j < copies.size(); ++j) {
                 const auto t = static_cast<std::size_t>(targets[j]);
                 const View& target = *zaraViewArr_[t];
@@ -322,7 +337,7 @@ void ZiraDorevViewController::cloneFaces() {
                 copies[j]->setTransform(
                     AffineTransform::makeRotation(static_cast<float>(-editor::angleFromTag(targetTag))));
                 zaraImgViewArr_[t]->setTransform(AffineTransform::makeScale(kCoveredFaceScale, kCoveredFaceScale));
-                consoleLog("switchFaces: %s", describe(target.frame()).c_str());
+                consoleLog("%s [Line %d] switchFaces: %s", operation, __LINE__, describe(target.frame()).c_str());
             }
         },
         [weakSelf](bool) {
@@ -384,7 +399,7 @@ std::vector<std::uint8_t> ZiraDorevViewController::takeSnapShotJpeg() const {
     BitmapContext context = BitmapContext::imageContext(subviewsHolder_->bounds().size);
     subviewsHolder_->renderInContext(context);
     const Image rendered = imaging::scaleAndRotateImage(context.makeImage(), kMaxResolutionForSharing);
-    consoleLog("IMGI SIZE: %f %f", static_cast<double>(rendered.size().width),
+    consoleLog("%s [Line %d] IMGI SIZE: %f %f", __func__, __LINE__, static_cast<double>(rendered.size().width),
                static_cast<double>(rendered.size().height));
     auto jpeg = jpegRepresentation(rendered, kSharedJpegQuality);
     return jpeg ? std::move(jpeg).value() : std::vector<std::uint8_t>{};
@@ -406,15 +421,17 @@ Screen ZiraDorevViewController::screen() {
     Screen s;
     s.window = services_.window;
     s.closeButtonTitle = "Back";
+    // While the faces are being found the bar is inactive: none of its controls reach the editor.
+    s.barInteraction = barInteraction_;
     s.close = [weak] {
-        if (auto self = weak.lock()) self->done();
+        if (auto self = weak.lock(); self && self->barTakesTouches()) self->done();
     };
     s.rightBarItems.push_back(imageButton(imageNamed("ShareButton"), imageNamed("ShareButtonPressed"), [weak] {
-        if (auto self = weak.lock(); self && !self->loading_) self->pressedShare();
+        if (auto self = weak.lock(); self && self->barTakesTouches()) self->pressedShare();
     }));
     if (services_.makeUpgradeButton)
         s.titleView = services_.makeUpgradeButton([weak] {
-            if (auto self = weak.lock()) self->pressedUpgrade();
+            if (auto self = weak.lock(); self && self->barTakesTouches()) self->pressedUpgrade();
         });
     s.didResize = [weak](Size size) {
         if (auto self = weak.lock()) self->viewDidResize(size);
@@ -757,8 +774,10 @@ void ZiraDorevViewController::fitPhotoToScreen(InterfaceOrientation orientation)
     if (isEditing() && pickedImageView_) showOverlayWithFrame(pickedImageView_->frame());
 }
 
+bool ZiraDorevViewController::shouldAutorotate() const { return stillImageView_ && stillImageView_->isHidden(); }
+
 bool ZiraDorevViewController::shouldAutorotateToInterfaceOrientation(InterfaceOrientation orientation) const {
-    return !loading_ && orientation != InterfaceOrientation::PortraitUpsideDown;
+    return shouldAutorotate() && orientation != InterfaceOrientation::PortraitUpsideDown;
 }
 
 void ZiraDorevViewController::willAnimateRotationToInterfaceOrientation(InterfaceOrientation orientation,

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editor/editor_services.h"
+#include "editor/zara_cutouts.h"
 #include "platform/alerts.h"
 #include "platform/audio.h"
 #include "platform/graphics/image.h"
@@ -50,9 +51,23 @@ public:
     void viewDidLoad();
     // The screen as a navigator shows it (bar buttons "Back" and "Share", the upgrade button as title).
     Screen screen();
+    // A face as detection leaves it: its rectangle on the canvas, its tilt tag and its cut-outs.
+    struct FoundZara {
+        Rect rect;
+        int angleTag = 0;
+        editor::ZaraCutouts cutouts;
+    };
+    // Starts detection on a worker thread of its own.
     void showProgress();
-    void launchExecution();
-    unsigned findFaces(const Image& image);
+    // The worker: finds the faces and their cut-outs, then hands them to the editor on
+    // the main queue, if it is still there and open. It holds no reference to the editor's views.
+    static void launchExecution(std::weak_ptr<ZiraDorevViewController> editor, MainQueue& mainQueue, Image photo,
+                                Image mask, std::function<std::vector<DetectedFace>(const Image&)> detectFaces);
+    // The faces of the photo, left to right, with their cut-outs; plain images, any thread.
+    static std::vector<FoundZara> findFaces(const Image& photo, const std::vector<DetectedFace>& detected,
+                                            const Image& mask);
+    // Back on the main thread: the faces' views go onto the canvas, then hideStillImage.
+    void detectionEnded(std::vector<FoundZara> found);
     void hideStillImage();
     void showNotEnoughFacesAlert();
     void done();
@@ -107,7 +122,8 @@ public:
 
     // Turning the screen: a window wider than high is a landscape screen.
     bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation orientation) const;
-    bool shouldAutorotate() const { return !loading_; }
+    // Yes exactly when the loading picture is hidden (it stays up after too few faces were found).
+    bool shouldAutorotate() const;
     unsigned supportedInterfaceOrientations() const { return kSupportedInterfaceOrientations; }
     void willAnimateRotationToInterfaceOrientation(InterfaceOrientation orientation, double duration);
     // The host's content area took a new size: the screen follows it, turning when its shape turns.
@@ -126,7 +142,12 @@ public:
     int totalNumberOfFaces() const { return totalNumberOfFaces_; }
     int currentZaraIdx() const { return currentZaraIdx_; }
     long numberOfZuriPresses() const { return numberOfZuriPresses_; }
+    // Faces are still being found.
     bool isLoading() const { return loading_; }
+    // Closed (done): a detection result that arrives later is dropped.
+    bool isClosed() const { return closed_; }
+    // Whether the bar (Back, Share, the upgrade button) takes touches; off while loading.
+    const std::shared_ptr<BarInteraction>& barInteraction() const { return barInteraction_; }
     View& subviewsHolder() const { return *subviewsHolder_; }
     const std::vector<std::shared_ptr<View>>& zaraViewArr() const { return zaraViewArr_; }
     const std::vector<std::shared_ptr<ImageView>>& zaraImgViewArr() const { return zaraImgViewArr_; }
@@ -148,6 +169,9 @@ public:
 private:
     ZiraDorevViewController(Image image, EditorServices services);
     void initSound();
+    void addZaraViews(const std::vector<FoundZara>& found);
+    // The bar's controls act only while the bar takes touches.
+    bool barTakesTouches() const { return !closed_ && barInteraction_->isEnabled(); }
     void showSisterAppPrompt();
     void openSisterApp();
     void layOutControls();
@@ -165,6 +189,8 @@ private:
     int currentZaraIdx_ = 0;
     long numberOfZuriPresses_ = 0;
     bool loading_ = true;
+    bool closed_ = false;
+    std::shared_ptr<BarInteraction> barInteraction_ = std::make_shared<BarInteraction>();
 
     std::shared_ptr<View> view_;
     std::shared_ptr<View> subviewsHolder_;

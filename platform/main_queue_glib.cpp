@@ -5,6 +5,17 @@
 
 #include "platform/main_queue.h"
 
+#if defined(__SANITIZE_THREAD__)
+#define MUGZAP_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define MUGZAP_TSAN 1
+#endif
+#endif
+#ifdef MUGZAP_TSAN
+#include <sanitizer/tsan_interface.h>
+#endif
+
 namespace mugzap {
 
 struct MainQueue::Impl {
@@ -22,26 +33,20 @@ MainQueue& MainQueue::shared() {
 
 namespace {
 
-// GLib's locks are futexes that ThreadSanitizer cannot see, so it would take every piece of
-// work handed from a worker to the main loop for a race: tell it about the hand-over.
-#if defined(__SANITIZE_THREAD__)
-#define MUGZAP_TSAN 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define MUGZAP_TSAN 1
-#endif
-#endif
-#ifdef MUGZAP_TSAN
-extern "C" void __tsan_acquire(void* address);
-extern "C" void __tsan_release(void* address);
-void handedOver(void* work) { __tsan_release(work); }
-void takenOver(void* work) { __tsan_acquire(work); }
-#else
-void handedOver(void*) {}
-void takenOver(void*) {}
-#endif
-
 using Work = std::function<void()>;
+
+// GLib hands work from thread to thread with locks of its own that ThreadSanitizer
+// cannot see: tell it that what the sender did comes before the work runs.
+void handedOver([[maybe_unused]] void* work) {
+#ifdef MUGZAP_TSAN
+    __tsan_release(work);
+#endif
+}
+void takenOver([[maybe_unused]] void* work) {
+#ifdef MUGZAP_TSAN
+    __tsan_acquire(work);
+#endif
+}
 
 gboolean runOnce(gpointer data) {
     takenOver(data);
@@ -49,12 +54,15 @@ gboolean runOnce(gpointer data) {
     return G_SOURCE_REMOVE;
 }
 
-void destroyWork(gpointer data) { delete static_cast<Work*>(data); }
+void destroyWork(gpointer data) {
+    takenOver(data);
+    delete static_cast<Work*>(data);
+}
 
 void attach(GMainContext* context, GSource* source, Work work) {
-    auto* owned = new Work(std::move(work));
-    handedOver(owned);
-    g_source_set_callback(source, runOnce, owned, destroyWork);
+    auto* handed = new Work(std::move(work));
+    g_source_set_callback(source, runOnce, handed, destroyWork);
+    handedOver(handed);
     g_source_attach(source, context);
     g_source_unref(source);
 }

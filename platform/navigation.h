@@ -17,6 +17,24 @@ class View;
 
 enum class ModalTransitionStyle { CoverVertical, FlipHorizontal };
 
+// Whether the bar takes touches while a screen is on top: its back or close
+// button, bar items and title view. The screen switches it (main thread); the
+// host shows the bar inactive while it is off.
+class BarInteraction {
+public:
+    bool isEnabled() const { return enabled_; }
+    void setEnabled(bool enabled) {
+        enabled_ = enabled;
+        if (changed_) changed_();
+    }
+    // The host hears of every switch; one handler at a time.
+    void setChangeHandler(std::function<void()> handler) { changed_ = std::move(handler); }
+
+private:
+    bool enabled_ = true;
+    std::function<void()> changed_;
+};
+
 struct Screen {
     std::string title;
     // The content area's root view, from makeScreenWindow.
@@ -31,6 +49,8 @@ struct Screen {
     std::shared_ptr<View> titleView;
     // The content area took a new size (the window was resized or turned); absent: the screen keeps its size.
     std::function<void(Size)> didResize;
+    // Absent: the bar always takes touches for this screen.
+    std::shared_ptr<BarInteraction> barInteraction;
     // Keeps the screen's controller alive while the screen is shown.
     std::shared_ptr<void> owner;
 };
@@ -40,6 +60,9 @@ public:
     virtual ~Navigator() = default;
     // An empty root view of the size screens get (the window's content area).
     virtual std::shared_ptr<View> makeScreenWindow() = 0;
+    // A view over the whole window, its bar included, drawn above everything and
+    // taking no touches: what is put in it covers the window.
+    virtual std::shared_ptr<View> windowOverlay() = 0;
 
     virtual void setRootScreen(Screen screen) = 0;
     virtual void pushScreen(Screen screen, bool animated) = 0;
@@ -56,6 +79,7 @@ class RecordingNavigator : public Navigator {
 public:
     explicit RecordingNavigator(Size contentSize = {320, 436}) : contentSize_(contentSize) {}
     std::shared_ptr<View> makeScreenWindow() override;
+    std::shared_ptr<View> windowOverlay() override;
     void setRootScreen(Screen screen) override;
     void pushScreen(Screen screen, bool animated) override;
     void popScreen(bool animated) override;
@@ -69,6 +93,7 @@ public:
 
 private:
     Size contentSize_;
+    std::shared_ptr<View> windowOverlay_;
     std::vector<Screen> stack_, modals_;
     ModalTransitionStyle lastModalStyle_ = ModalTransitionStyle::CoverVertical;
 };

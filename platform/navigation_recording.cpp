@@ -6,6 +6,13 @@ namespace mugzap {
 
 std::shared_ptr<View> RecordingNavigator::makeScreenWindow() { return View::make(Rect({0, 0}, contentSize_)); }
 
+std::shared_ptr<View> RecordingNavigator::windowOverlay() {
+    // The content area under a phone's navigation bar.
+    constexpr float kBarHeight = 44;
+    if (!windowOverlay_) windowOverlay_ = View::make(Rect(0, 0, contentSize_.width, contentSize_.height + kBarHeight));
+    return windowOverlay_;
+}
+
 void RecordingNavigator::setRootScreen(Screen screen) {
     stack_.clear();
     stack_.push_back(std::move(screen));

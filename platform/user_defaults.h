@@ -1,8 +1,10 @@
 #pragma once
 // The application's user defaults: small values under string keys, kept in
-// memory and written to an SQLite file when synchronize is called. A crash at
-// any moment leaves the file with the values of the last completed
-// synchronize (SQLite's write-ahead log makes each one all-or-nothing).
+// memory and written to an SQLite file by synchronize, and by themselves as
+// the platform's store does: on the main queue soon after a change, when the
+// store is closed and, for the standard defaults, when the process exits. A
+// crash at any moment leaves the file with the values of the last completed
+// write (SQLite's write-ahead log makes each one all-or-nothing).
 //
 // Reading a value as another type converts the way the platform always has:
 // numbers and numeric texts read as numbers, numbers read as texts; anything
@@ -11,9 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <variant>
@@ -24,6 +24,8 @@
 namespace mugzap {
 
 inline constexpr const char* kUserDefaultsErrorDomain = "com.mugzap.userdefaults";
+// How long after a change the main queue writes it, gathering the changes made meanwhile.
+inline constexpr double kUserDefaultsAutosaveDelay = 1.0;
 
 // Dates are kept to the microsecond.
 using Date = std::chrono::system_clock::time_point;
@@ -33,11 +35,12 @@ using Bytes = std::vector<std::uint8_t>;
 using DefaultsValue = std::variant<std::int64_t, bool, std::string, Date, Bytes>;
 
 class SqliteConnection;
+struct UserDefaultsState;
 
 class UserDefaults {
 public:
     // Opens the store in file, creating the file and its folder when needed,
-    // and reads every value into memory.
+    // and reads every value into memory. Closing it writes what is still unsaved.
     static Result<std::unique_ptr<UserDefaults>> open(const std::filesystem::path& file);
 
     // The file the application uses: preferences.sqlite in the config folder.
@@ -62,20 +65,20 @@ public:
     void setData(const std::string& key, Bytes value) { setObject(key, std::move(value)); }
     void removeObjectForKey(const std::string& key);
 
-    // Writes the changes made since the last call in one transaction, then
+    // Writes the changes made since the last write in one transaction, then
     // reads back what other processes may have written.
     std::optional<Error> synchronize();
+    // Whether changes wait to be written.
+    bool hasUnsavedChanges() const;
 
 private:
     UserDefaults(std::unique_ptr<SqliteConnection> connection, std::optional<Error> unavailable);
     friend UserDefaults& standardUserDefaults();
+    // Has the main queue write the changes soon, unless that is already asked for.
+    void scheduleSave();
 
-    mutable std::mutex mutex_;
-    std::unique_ptr<SqliteConnection> connection_;
-    std::optional<Error> unavailable_;  // why there is no connection
-    std::map<std::string, DefaultsValue> values_;
-    // Changes not yet written; nothing stands for a removal.
-    std::map<std::string, std::optional<DefaultsValue>> pending_;
+    // Shared with the save the main queue has been asked for, which a closed store cancels.
+    std::shared_ptr<UserDefaultsState> state_;
 };
 
 // The process-wide user defaults in standardFile(), opened on first use. When

@@ -1,7 +1,11 @@
 #include <sqlite3.h>
 
+#include <cstdlib>
+#include <map>
+#include <mutex>
 
 #include "platform/leading_number.h"
+#include "platform/main_queue.h"
 #include "platform/user_defaults.h"
 #include "platform/xdg_dirs.h"
 
@@ -155,10 +159,51 @@ private:
 
 // ---------------------------------------------------------------------------
 
-UserDefaults::UserDefaults(std::unique_ptr<SqliteConnection> connection, std::optional<Error> unavailable)
-    : connection_(std::move(connection)), unavailable_(std::move(unavailable)) {}
+struct UserDefaultsState {
+    mutable std::mutex mutex;
+    std::unique_ptr<SqliteConnection> connection;
+    std::optional<Error> unavailable;  // why there is no connection
+    std::map<std::string, DefaultsValue> values;
+    // Changes not yet written; nothing stands for a removal.
+    std::map<std::string, std::optional<DefaultsValue>> pending;
+    bool saveScheduled = false;
+};
 
-UserDefaults::~UserDefaults() = default;
+namespace {
+
+// With the state's lock held.
+std::optional<Error> writePending(UserDefaultsState& state) {
+    if (!state.connection) return state.unavailable;
+    // IMMEDIATE takes the write lock at once, so the read-back below sees
+    // exactly our changes on top of what others committed before.
+    if (auto error = state.connection->execute("BEGIN IMMEDIATE")) return error;
+    Result<std::map<std::string, DefaultsValue>> stored = Error{};
+    if (auto error = state.connection->write(state.pending))
+        stored = *error;
+    else
+        stored = state.connection->readAll();
+    if (stored.ok())
+        if (auto error = state.connection->execute("COMMIT")) stored = *error;
+    if (!stored.ok()) {
+        (void)state.connection->execute("ROLLBACK");
+        return stored.error();
+    }
+    state.values = std::move(stored).value();
+    state.pending.clear();
+    return std::nullopt;
+}
+
+}  // namespace
+
+UserDefaults::UserDefaults(std::unique_ptr<SqliteConnection> connection, std::optional<Error> unavailable)
+    : state_(std::make_shared<UserDefaultsState>()) {
+    state_->connection = std::move(connection);
+    state_->unavailable = std::move(unavailable);
+}
+
+UserDefaults::~UserDefaults() {
+    if (hasUnsavedChanges()) (void)synchronize();
+}
 
 Result<std::unique_ptr<UserDefaults>> UserDefaults::open(const std::filesystem::path& file) {
     std::error_code ignored;
@@ -168,16 +213,16 @@ Result<std::unique_ptr<UserDefaults>> UserDefaults::open(const std::filesystem::
     auto values = connection.value()->readAll();
     if (!values) return values.error();
     std::unique_ptr<UserDefaults> defaults(new UserDefaults(std::move(connection).value(), std::nullopt));
-    defaults->values_ = std::move(values).value();
+    defaults->state_->values = std::move(values).value();
     return defaults;
 }
 
 std::filesystem::path UserDefaults::standardFile() { return configDirectory() / "preferences.sqlite"; }
 
 std::optional<DefaultsValue> UserDefaults::objectForKey(const std::string& key) const {
-    std::lock_guard lock(mutex_);
-    const auto found = values_.find(key);
-    if (found == values_.end()) return std::nullopt;
+    std::lock_guard lock(state_->mutex);
+    const auto found = state_->values.find(key);
+    if (found == state_->values.end()) return std::nullopt;
     return found->second;
 }
 
@@ -227,45 +272,60 @@ std::optional<Bytes> UserDefaults::dataForKey(const std::string& key) const {
 }
 
 void UserDefaults::setObject(const std::string& key, DefaultsValue value) {
-    std::lock_guard lock(mutex_);
-    pending_[key] = value;
-    values_[key] = std::move(value);
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->pending[key] = value;
+        state_->values[key] = std::move(value);
+    }
+    scheduleSave();
 }
 
 void UserDefaults::removeObjectForKey(const std::string& key) {
-    std::lock_guard lock(mutex_);
-    pending_[key] = std::nullopt;
-    values_.erase(key);
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->pending[key] = std::nullopt;
+        state_->values.erase(key);
+    }
+    scheduleSave();
+}
+
+void UserDefaults::scheduleSave() {
+    {
+        std::lock_guard lock(state_->mutex);
+        if (state_->saveScheduled || !state_->connection) return;
+        state_->saveScheduled = true;
+    }
+    MainQueue::shared().after(kUserDefaultsAutosaveDelay, [weak = std::weak_ptr<UserDefaultsState>(state_)] {
+        auto state = weak.lock();
+        if (!state) return;
+        std::lock_guard lock(state->mutex);
+        state->saveScheduled = false;
+        if (state->pending.empty()) return;
+        // Nobody waits for this write; the next one tries again.
+        (void)writePending(*state);
+    });
 }
 
 std::optional<Error> UserDefaults::synchronize() {
-    std::lock_guard lock(mutex_);
-    if (!connection_) return unavailable_;
-    // IMMEDIATE takes the write lock at once, so the read-back below sees
-    // exactly our changes on top of what others committed before.
-    if (auto error = connection_->execute("BEGIN IMMEDIATE")) return error;
-    Result<std::map<std::string, DefaultsValue>> stored = Error{};
-    if (auto error = connection_->write(pending_))
-        stored = *error;
-    else
-        stored = connection_->readAll();
-    if (stored.ok())
-        if (auto error = connection_->execute("COMMIT")) stored = *error;
-    if (!stored.ok()) {
-        (void)connection_->execute("ROLLBACK");
-        return stored.error();
-    }
-    values_ = std::move(stored).value();
-    pending_.clear();
-    return std::nullopt;
+    std::lock_guard lock(state_->mutex);
+    return writePending(*state_);
+}
+
+bool UserDefaults::hasUnsavedChanges() const {
+    std::lock_guard lock(state_->mutex);
+    return !state_->pending.empty();
 }
 
 UserDefaults& standardUserDefaults() {
     // Never destroyed, like every process-wide service: other services may still use it at exit.
+    // What is still unsaved when the process exits is written then.
     static UserDefaults* const instance = [] {
         auto opened = UserDefaults::open(UserDefaults::standardFile());
-        if (opened) return opened.value().release();
-        return new UserDefaults(nullptr, opened.error());
+        UserDefaults* defaults = opened ? opened.value().release() : new UserDefaults(nullptr, opened.error());
+        std::atexit(+[] {
+            if (standardUserDefaults().hasUnsavedChanges()) (void)standardUserDefaults().synchronize();
+        });
+        return defaults;
     }();
     return *instance;
 }

@@ -20,6 +20,7 @@
 #include "platform/xdg_dirs.h"
 #include "sharing/share_pictures.h"
 #include "sharing/share_texts.h"
+#include "social/graph/facebook_permissions.h"
 #include "ui/progress_overlay.h"
 
 namespace mugzap {
@@ -81,7 +82,7 @@ void ShareViewController::viewDidLoad() {
         wordsOfEncouragement_.push_back(e.word);
         soundsOfEncouragement_.push_back(e.sound);
     }
-    fbPerms_ = {"publish_stream", "user_photos", "friends_photos", "user_photo_video_tags", "friends_photo_video_tags"};
+    fbPerms_ = facebookPermissions();
 
     window_ = services_.navigator->makeScreenWindow();
     view_ = View::make(window_->bounds());

@@ -3,6 +3,7 @@
 #include <adwaita.h>
 
 #include <string>
+#include <vector>
 
 namespace mugzap {
 
@@ -12,10 +13,15 @@ struct Pending {
     Alert alert;
     std::weak_ptr<AlertViewDelegate> delegate;
     GtkWidget* entry = nullptr;  // the dialog's own, alive while it answers
+    bool dismissed = false;      // taken away by its tag: no answer
 };
+
+// Where a dialog keeps its alert, for dismissing by tag.
+constexpr const char* kPendingKey = "mugzap-alert";
 
 void onResponse(AdwMessageDialog*, const char* response, gpointer data) {
     auto* pending = static_cast<Pending*>(data);
+    if (pending->dismissed) return;
     // Responses are the button indices; closing the dialog otherwise answers as the cancel button.
     const int index = response ? std::atoi(response) : 0;
     if (pending->entry) pending->alert.textFieldText = gtk_editable_get_text(GTK_EDITABLE(pending->entry));
@@ -58,13 +64,30 @@ void AdwAlertPresenter::show(const Alert& alert, std::weak_ptr<AlertViewDelegate
         gtk_entry_set_activates_default(GTK_ENTRY(entry), TRUE);
         adw_message_dialog_set_extra_child(message, entry);
     }
-    g_signal_connect_data(dialog, "response", G_CALLBACK(onResponse), new Pending{alert, std::move(delegate), entry},
-                          freePending, GConnectFlags{});
+    auto* pending = new Pending{alert, std::move(delegate), entry};
+    g_object_set_data(G_OBJECT(dialog), kPendingKey, pending);
+    g_signal_connect_data(dialog, "response", G_CALLBACK(onResponse), pending, freePending, GConnectFlags{});
     gtk_window_present(GTK_WINDOW(dialog));
     if (presented_) {
         auto* window = Glib::wrap(GTK_WINDOW(dialog));
         presented_(*window);
     }
+}
+
+void AdwAlertPresenter::dismissAlertsWithTag(int tag) {
+    std::vector<GtkWindow*> tagged;
+    GListModel* toplevels = gtk_window_get_toplevels();
+    for (guint i = 0; i < g_list_model_get_n_items(toplevels); ++i) {
+        auto* window = static_cast<GtkWindow*>(g_list_model_get_item(toplevels, i));
+        auto* pending = static_cast<Pending*>(g_object_get_data(G_OBJECT(window), kPendingKey));
+        if (pending && !pending->dismissed && pending->alert.tag == tag) {
+            pending->dismissed = true;
+            tagged.push_back(window);
+        }
+        g_object_unref(window);
+    }
+    // Closed without choosing a button: the delegate hears nothing.
+    for (GtkWindow* window : tagged) gtk_window_destroy(window);
 }
 
 }  // namespace mugzap

@@ -1,6 +1,7 @@
 #pragma once
 // Alerts as libadwaita message dialogs over the main window: the cancel
-// button first (index 0), then the others in order.
+// button first (index 0), then the others in order. Alerts can be taken away
+// by their tag without an answer.
 
 #include <gtkmm.h>
 
@@ -14,6 +15,7 @@ class AdwAlertPresenter : public AlertPresenter {
 public:
     explicit AdwAlertPresenter(std::function<Gtk::Window*()> parent) : parent_(std::move(parent)) {}
     void show(const Alert& alert, std::weak_ptr<AlertViewDelegate> delegate) override;
+    void dismissAlertsWithTag(int tag) override;
 
     // Called with each dialog once it is on screen (for snapshots in tests).
     void setPresentedHandler(std::function<void(Gtk::Window&)> handler) { presented_ = std::move(handler); }

@@ -15,7 +15,10 @@ constexpr int kBarHeight = 47;
 }  // namespace
 
 MainWindow::MainWindow(Animator& animator, ProgressOverlay& overlay)
-    : animator_(animator), leftItems_(Gtk::Orientation::HORIZONTAL, 0), rightItems_(Gtk::Orientation::HORIZONTAL, 0) {
+    : animator_(animator),
+      column_(Gtk::Orientation::VERTICAL, 0),
+      leftItems_(Gtk::Orientation::HORIZONTAL, 0),
+      rightItems_(Gtk::Orientation::HORIZONTAL, 0) {
     set_title("Mugzap");
     set_default_size(kPhoneWindowWidth, kPhoneWindowHeight);
     set_size_request(240, 360);
@@ -30,7 +33,9 @@ MainWindow::MainWindow(Animator& animator, ProgressOverlay& overlay)
     bar_.pack_start(close_);
     bar_.pack_start(leftItems_);
     bar_.pack_end(rightItems_);
-    set_titlebar(bar_);
+    bar_.add_css_class("titlebar");
+    noTitlebar_.set_visible(false);
+    set_titlebar(noTitlebar_);
 
     stack_.set_transition_duration(kTransitionMs);
     stack_.set_hexpand(true);
@@ -38,10 +43,30 @@ MainWindow::MainWindow(Animator& animator, ProgressOverlay& overlay)
     layers_.set_child(stack_);
     overlayWidget_ = std::make_unique<OverlayWidget>(overlay);
     layers_.add_overlay(*overlayWidget_);
-    set_child(layers_);
+    layers_.set_vexpand(true);
+    column_.append(bar_);
+    column_.append(layers_);
+    frame_.set_child(column_);
+
+    // Views over the whole window follow its size; input goes through them to what lies below.
+    windowOverlayScene_ = std::make_unique<SceneWidget>(animator_);
+    auto overlayRoot = View::make(Rect(0, 0, kPhoneWindowWidth, kPhoneWindowHeight));
+    windowOverlayScene_->setRoot(overlayRoot);
+    windowOverlayScene_->setLetterboxColor({0, 0, 0, 0});
+    windowOverlayScene_->setResizeHandler([overlayRoot](Size size) { overlayRoot->setFrame(Rect({0, 0}, size)); });
+    windowOverlayScene_->set_can_target(false);
+    windowOverlayScene_->set_can_focus(false);
+    frame_.add_overlay(*windowOverlayScene_);
+    set_child(frame_);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // Screens may outlive the window (their controllers are shared): they must not call back into it.
+    for (const Page& page : pages_)
+        if (page.screen.barInteraction) page.screen.barInteraction->setChangeHandler({});
+}
+
+std::shared_ptr<View> MainWindow::windowOverlay() { return windowOverlayScene_->root(); }
 
 std::shared_ptr<View> MainWindow::makeScreenWindow() {
     int w = stack_.get_width(), h = stack_.get_height();
@@ -61,6 +86,7 @@ void MainWindow::addPage(Screen screen, bool modal, Gtk::StackTransitionType tra
     const auto& views = screen.window ? screen.window->subviews() : std::vector<std::shared_ptr<View>>{};
     if (!views.empty() && views.front()->backgroundColor()) scene->setLetterboxColor(*views.front()->backgroundColor());
     else if (modal) scene->setLetterboxColor({0, 0, 0, 1});
+    if (screen.barInteraction) screen.barInteraction->setChangeHandler([this] { updateBarSensitivity(); });
     const std::string name = "screen" + std::to_string(++pageCounter_);
     stack_.add(*scene, name);
     pages_.push_back({std::move(screen), modal, scene, scene});
@@ -73,6 +99,7 @@ void MainWindow::removeTop(Gtk::StackTransitionType transition, bool animated) {
     if (pages_.size() < 2) return;
     Page top = std::move(pages_.back());
     pages_.pop_back();
+    if (top.screen.barInteraction) top.screen.barInteraction->setChangeHandler({});
     stack_.set_transition_type(animated ? transition : Gtk::StackTransitionType::NONE);
     stack_.set_visible_child(*pages_.back().widget);
     updateBar();
@@ -89,6 +116,7 @@ void MainWindow::removeTop(Gtk::StackTransitionType transition, bool animated) {
 void MainWindow::setRootScreen(Screen screen) {
     while (pages_.size() > 1) removeTop(Gtk::StackTransitionType::NONE, false);
     if (!pages_.empty()) {
+        if (pages_.back().screen.barInteraction) pages_.back().screen.barInteraction->setChangeHandler({});
         stack_.remove(*pages_.back().widget);
         pages_.clear();
     }
@@ -175,6 +203,15 @@ void MainWindow::updateBar() {
     addItems(rightItems_, top.screen.rightBarItems, true);
     if (top.screen.titleView) bar_.set_title_widget(barScene(top.screen.titleView));
     else bar_.set_title_widget(title_);
+    updateBarSensitivity();
+}
+
+void MainWindow::updateBarSensitivity() {
+    const bool on = pages_.empty() || !pages_.back().screen.barInteraction ||
+                    pages_.back().screen.barInteraction->isEnabled();
+    for (Gtk::Widget* widget : std::initializer_list<Gtk::Widget*>{&back_, &close_, &leftItems_, &rightItems_})
+        widget->set_sensitive(on);
+    if (Gtk::Widget* titleWidget = bar_.get_title_widget()) titleWidget->set_sensitive(on);
 }
 
 }  // namespace mugzap

@@ -1,8 +1,9 @@
 #pragma once
 // The application's one window: phone-shaped and resizable, a header bar
-// that shows the top screen's title, back or close button and bar items,
-// the screens in a stack (push and pop slide, modal screens flip), and the
-// progress overlay floating above them all.
+// that shows the top screen's title, back or close button and bar items
+// (inactive while the screen says so), the screens in a stack (push and pop
+// slide, modal screens flip), the progress overlay floating above them, and
+// over the whole window, bar included, a view tree that takes no input.
 
 #include <gtkmm.h>
 
@@ -27,6 +28,7 @@ public:
     ~MainWindow() override;
 
     std::shared_ptr<View> makeScreenWindow() override;
+    std::shared_ptr<View> windowOverlay() override;
     void setRootScreen(Screen screen) override;
     void pushScreen(Screen screen, bool animated) override;
     void popScreen(bool animated) override;
@@ -42,6 +44,8 @@ public:
     void closeTopModal();
     // Whether screens are still sliding or flipping.
     bool isTransitioning() const { return stack_.get_transition_running(); }
+    // Whether the bar's buttons and items take input (they do not while the top screen turned them off).
+    bool isBarSensitive() const { return rightItems_.is_sensitive(); }
 
 private:
     struct Page {
@@ -53,11 +57,19 @@ private:
     void addPage(Screen screen, bool modal, Gtk::StackTransitionType transition, bool animated);
     void removeTop(Gtk::StackTransitionType transition, bool animated);
     void updateBar();
+    // Greys the bar out while the top screen keeps it inactive.
+    void updateBarSensitivity();
     // A bar item (or title view) shown at its own size in a scene of its own.
     Gtk::Widget& barScene(const std::shared_ptr<View>& item);
     bool canFlip();
 
     Animator& animator_;
+    // The header bar sits in the window's content, under the whole-window overlay; the
+    // titlebar GTK asks for is an empty one that is never shown.
+    Gtk::Box noTitlebar_;
+    Gtk::Overlay frame_;
+    Gtk::Box column_;
+    std::unique_ptr<SceneWidget> windowOverlayScene_;
     Gtk::HeaderBar bar_;
     Gtk::Button back_, close_;
     Gtk::Label title_;

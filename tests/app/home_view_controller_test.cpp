@@ -116,7 +116,7 @@ TEST_F(HomeTest, PhotosLongerThan1024AreFittedAndOthersGoAsTheyAre) {
     }
 }
 
-TEST_F(HomeTest, TheEditorOpensWithTheFlipAfterLoadingAndTheBarClosesIt) {
+TEST_F(HomeTest, TheEditorOpensWithTheFlipAfterLoadingWithItsBarInactiveUntilItsFacesAreFound) {
     home->imagePickerControllerDidFinishPickingImage(Image(test::solid(300, 200, {90, 90, 90, 255})));
     // Made on the background queue; the overlay says so until the editor is presented.
     EXPECT_EQ(overlay.status(), "Loading...");
@@ -130,9 +130,19 @@ TEST_F(HomeTest, TheEditorOpensWithTheFlipAfterLoadingAndTheBarClosesIt) {
     const Rect area = editor->view()->bounds();
     EXPECT_LE(shown.origin.x + shown.size.width, area.size.width + 0.01f);
     EXPECT_LE(shown.origin.y + shown.size.height, area.size.height + 0.01f);
-    navigator.modals().back().close();
-    EXPECT_TRUE(navigator.modals().empty());
     EXPECT_EQ(loggedNames().back(), "Chose image from library or camera");
+
+    // Loading: Back does nothing, and after too few faces the bar stays inactive; the alert closes the editor.
+    const Screen& screen = navigator.modals().back();
+    ASSERT_TRUE(screen.barInteraction);
+    EXPECT_FALSE(screen.barInteraction->isEnabled());
+    screen.close();
+    EXPECT_EQ(navigator.modals().size(), 1u);
+    ASSERT_TRUE(queue.runUntil([&] { return !editor->isLoading(); }, 30));
+    EXPECT_FALSE(screen.barInteraction->isEnabled());
+    ASSERT_EQ(alerts.visibleAlerts().size(), 1u);
+    alerts.pressButton(0);
+    EXPECT_TRUE(navigator.modals().empty());
 }
 
 TEST_F(HomeTest, OpeningWhileTheOverlayIsUpLeavesItsText) {
@@ -225,6 +235,21 @@ TEST_F(HomeTest, TheSisterAppButtonOpensTheAppOrItsStorePage) {
     EXPECT_EQ(urls.openedURLs(), (std::vector<std::string>{"mugzaptrade://"}));
     EXPECT_EQ(storePages.size(), 1u);
     EXPECT_EQ(loggedNames(), (std::vector<std::string>{"Clicked prompt for Mugtrade", "Clicked prompt for Mugtrade"}));
+}
+
+TEST_F(HomeTest, LoginAsksForTheApplicationsPermissionList) {
+    std::string scope;
+    for (const auto& name : home->fbPerms()) scope += (scope.empty() ? "" : ",") + name;
+    EXPECT_EQ(scope,
+              "read_stream,read_mailbox,read_friendlists,user_about_me,user_activities,user_birthday,"
+              "user_education_history,user_events,user_groups,user_hometown,user_interests,user_likes,user_location,"
+              "user_notes,user_online_presence,user_photos,user_relationships,user_relationship_details,"
+              "user_religion_politics,user_status,user_videos,user_website,user_work_history,email,friends_about_me,"
+              "friends_activities,friends_birthday,friends_education_history,friends_events,friends_groups,"
+              "friends_hometown,friends_interests,friends_likes,friends_location,friends_notes,"
+              "friends_online_presence,friends_photos,friends_relationships,friends_relationship_details,"
+              "friends_religion_politics,friends_status,friends_videos,friends_website,friends_work_history,"
+              "publish_stream,create_event,rsvp_event");
 }
 
 TEST_F(HomeTest, SocialNetworkLoginFailureSaysSo) {

@@ -104,12 +104,22 @@ TEST_F(RatingPromptTest, OfflineOrUnreadableNetworkShowsNothingButCounts) {
 }
 
 TEST_F(RatingPromptTest, LeavingTheApplicationHidesTheAlertWithoutAnAnswer) {
+    // The host reports its windows' state: active, then no window of ours active any more.
+    ApplicationActivity activity;
+    int becameActive = 0;
+    const ObserverToken token = NotificationCenter::defaultCenter().addObserver(
+        kApplicationDidBecomeActiveNotification, &activity, [&](const Notification&) { ++becameActive; });
+    activity.setActive(true);
     auto p = prompt("1.0");
     p->reportSignificantEvent(true);
     settle(*p);
     ASSERT_TRUE(p->isRatingAlertVisible());
-    NotificationCenter::defaultCenter().postNotification(kApplicationWillResignActiveNotification, nullptr);
+    activity.setActive(false);
     EXPECT_TRUE(alerts.visibleAlerts().empty());
+    EXPECT_FALSE(p->isRatingAlertVisible());
+    activity.setActive(true);
+    activity.setActive(true);  // no change, no notification
+    EXPECT_EQ(becameActive, 2);
     EXPECT_FALSE(defaults->boolForKey("kRatingPromptDeclinedToRate"));
     p->reportLaunch(true);  // a later chance asks again
     settle(*p);

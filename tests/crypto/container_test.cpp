@@ -112,7 +112,7 @@ TEST(ContainerTest, HeadersWeCannotReadAreRefused) {
         std::uint8_t version, options;
     };
     for (const Case& c : {Case{"version 3", 3, 1}, Case{"version 1", 1, 1}, Case{"version 0", 0, 0},
-                          Case{"unknown option bit", 2, 3}, Case{"options all set", 2, 0xff}}) {
+                          Case{"version 255", 0xff, 1}}) {
         Bytes container = good;
         container[0] = c.version;
         container[1] = c.options;
@@ -120,6 +120,38 @@ TEST(ContainerTest, HeadersWeCannotReadAreRefused) {
         ASSERT_FALSE(result.ok()) << c.what;
         EXPECT_EQ(result.error().code, kCWCryptorErrorUnknownHeader) << c.what;
         EXPECT_EQ(result.error().description, "Unknown header");
+    }
+}
+
+TEST(ContainerTest, OptionBitsBesideThePasswordBitAreIgnored) {
+    // Only the version byte must match; of the options byte, bit 0 alone says whether salts follow.
+    const Bytes key = patternBytes(32), HMACKey = patternBytes(20);
+    struct Case {
+        const char* what;
+        std::uint8_t options;
+        bool byPassword;
+    };
+    for (const Case& c : {Case{"key, bit 1", 0x02, false}, Case{"key, all but bit 0", 0xfe, false},
+                          Case{"password, bit 1", 0x03, true}, Case{"password, all set", 0xff, true}}) {
+        SCOPED_TRACE(c.what);
+        Bytes container = c.byPassword ? encrypted(bytesOf("options"), "pw")
+                                       : CWEncryptor::encryptData(bytesOf("options"), kSettings, key, HMACKey).value();
+        container[1] = c.options;
+        // The HMAC covers the header, so the changed byte is signed anew.
+        const ByteView signedPart = ByteView(container).first(container.size() - 32);
+        const Bytes mac =
+            c.byPassword
+                ? hmac(DigestAlgorithm::sha256,
+                       view(CWCryptor::keyForPassword("pw", ByteView(container).subspan(10, 8), kSettings.HMACKeySettings)
+                                .value()),
+                       signedPart)
+                      .value()
+                : hmac(DigestAlgorithm::sha256, ByteView(HMACKey), signedPart).value();
+        std::copy(mac.begin(), mac.end(), container.end() - 32);
+        auto plain = c.byPassword ? CWDecryptor::decryptData(container, "pw")
+                                  : CWDecryptor::decryptData(container, key, HMACKey);
+        ASSERT_TRUE(plain.ok()) << plain.error().description;
+        EXPECT_EQ(plain.value(), bytesOf("options"));
     }
 }
 

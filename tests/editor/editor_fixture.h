@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,25 @@ inline DetectedFace face(float x, float y, float size, float tilt = 0) {
             Point{centre.x + half * std::cos(tilt), centre.y + half * std::sin(tilt)}};
 }
 
+// Holds a detector on its worker thread until the test lets it go.
+class DetectionGate {
+public:
+    void open() {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+        opened_.notify_all();
+    }
+    void wait() {
+        std::unique_lock lock(mutex_);
+        opened_.wait(lock, [this] { return open_; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable opened_;
+    bool open_ = false;
+};
+
 }  // namespace test
 
 class EditorTest : public ::testing::Test {
@@ -37,8 +58,10 @@ protected:
         defaults = std::move(UserDefaults::open(folder.path() / "preferences.sqlite")).value();
     }
 
-    // An editor on a photo whose faces the detector reports as given.
-    std::shared_ptr<ZiraDorevViewController> openEditor(Image photo, std::vector<DetectedFace> faces) {
+    // An editor on a photo whose faces the detector reports as given, loaded and presented
+    // (the detector waits for the gate when one is given; the editor is then still loading).
+    std::shared_ptr<ZiraDorevViewController> openEditor(Image photo, std::vector<DetectedFace> faces,
+                                                        std::shared_ptr<test::DetectionGate> gate = nullptr) {
         EditorServices services;
         services.mainQueue = &queue;
         services.animator = &host.animator();
@@ -48,14 +71,20 @@ protected:
         services.defaults = defaults.get();
         services.analytics = &analytics;
         services.window = host.window();
-        services.detectFaces = [faces](const Image&) { return faces; };
+        services.windowOverlay = windowOverlay;
+        services.detectFaces = [faces, gate](const Image&) {
+            if (gate) gate->wait();
+            return faces;
+        };
         services.switchToAppStoreWithItunesID = [this](const std::string& id) { storePages.push_back(id); };
         services.dismiss = [this] { ++dismissals; };
         services.pushShareScreen = [this](Image picture) { sharedPictures.push_back(std::move(picture)); };
         auto editor = ZiraDorevViewController::initWithImage(std::move(photo), std::move(services));
         editor->viewDidLoad();
         host.window()->addSubview(editor->view());
-        EXPECT_TRUE(queue.runUntil([&] { return !editor->isLoading(); }, 30));
+        if (!gate) {
+            EXPECT_TRUE(queue.runUntil([&] { return !editor->isLoading(); }, 30));
+        }
         return editor;
     }
 
@@ -71,6 +100,8 @@ protected:
     MainQueue& queue = MainQueue::shared();
     // The content area of a phone-sized screen under its bars.
     HeadlessHost host{queue, {320, 436}};
+    // The whole window above it, the navigation bar's 44 points included.
+    std::shared_ptr<View> windowOverlay = View::make(Rect(0, 0, 320, 480));
     std::unique_ptr<UserDefaults> defaults;
     UsageAnalytics analytics{folder.path() / "analytics.log"};
     RecordingUrlOpener urls;

@@ -123,6 +123,8 @@ TEST_F(EditorInteractionTest, ATapSelectsACopyWhichThenDragsPinchesAndTurnsUnder
     EXPECT_TRUE(marching->repeatsForever);
 
     // A drag moves the copy with the finger: 30 × 20 screen points are 60 × 40 canvas points at zoom 0.5.
+    // A departure that stays: the translation is measured in the canvas, so the copy follows the finger
+    // at any zoom; measured in the main view it would move half as far at zoom 0.5.
     const Point start = copy->center();
     const Point grip = copyOnScreen(*editor);
     ASSERT_TRUE(touches.panBegan(grip));

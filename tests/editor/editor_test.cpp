@@ -1,10 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <syslog.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <regex>
 
 #include "app/photo_fit.h"
+#include "app/preferences_base.h"
 #include "editor/face_geometry.h"
 #include "editor/zira_dorev_view_controller.h"
+#include "platform/views/gesture_dispatch.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/support/test_images.h"
 
@@ -64,13 +74,62 @@ TEST_F(EditorTest, BombingsCycleTheSourceAndCoverEveryOtherFace) {
     EXPECT_EQ(defaults->integerForKey("numberOfZuriPresses"), 4);
 }
 
-TEST_F(EditorTest, TheFlashCoversTheWindowUntilTheBombingEnds) {
+TEST_F(EditorTest, TheFlashCoversTheWholeWindowWithItsBarUntilTheBombingEnds) {
     auto editor = openEditor(kPhoto, {face(20, 100, 80), face(300, 100, 80)});
-    const View* flash = host.window()->subviews().back().get();
-    EXPECT_EQ(flash->frame(), host.window()->bounds());
-    EXPECT_EQ(flash->alpha(), 0);  // where the animation ends
-    waitForBombingToEnd();
+    ASSERT_EQ(windowOverlay->subviews().size(), 1u);
+    const View& flash = *windowOverlay->subviews().back();
+    EXPECT_EQ(flash.frame(), Rect(0, 0, 320, 480));
+    EXPECT_EQ(flash.alpha(), 0);  // where the animation ends
     EXPECT_EQ(host.window()->subviews().back(), editor->view());
+    waitForBombingToEnd();
+    EXPECT_TRUE(windowOverlay->subviews().empty());
+}
+
+TEST_F(EditorTest, WhileLoadingTheBarDoesNothingAndAClosedEditorDropsItsLateResult) {
+    PreferencesBase::setBool("FirstTimeUse", true);
+    // Two faces would bomb; one would bring up the "Error!" alert over whatever is shown by then.
+    for (const auto& faces : {std::vector<DetectedFace>{face(20, 100, 80), face(300, 100, 80)},
+                              std::vector<DetectedFace>{face(20, 100, 80)}}) {
+        SCOPED_TRACE(faces.size());
+        auto gate = std::make_shared<test::DetectionGate>();
+        auto editor = openEditor(kPhoto, faces, gate);
+        Screen screen = editor->screen();
+        ASSERT_TRUE(screen.barInteraction);
+        EXPECT_FALSE(screen.barInteraction->isEnabled());
+        EXPECT_FALSE(editor->navigationBar().isUserInteractionEnabled());
+        EXPECT_FALSE(editor->zuriBtn().isUserInteractionEnabled());
+        // Back and Share are inert while the faces are being found.
+        screen.close();
+        ASSERT_EQ(screen.rightBarItems.size(), 1u);
+        auto bar = View::make(Rect(0, 0, 320, 44));
+        const auto& share = screen.rightBarItems[0];
+        share->setBounds(Rect(0, 0, 60, 30));  // whatever size its artwork has
+        share->setCenter({160, 22});
+        bar->addSubview(share);
+        GestureDispatcher touches;
+        touches.setRoot(bar);
+        EXPECT_TRUE(touches.tap({160, 22}, 1));
+        touches.flushPendingTap();
+        EXPECT_EQ(dismissals, 0);
+        EXPECT_TRUE(sharedPictures.empty());
+
+        // Closed some other way, the editor ignores what detection finds after all.
+        editor->done();
+        EXPECT_TRUE(editor->isClosed());
+        gate->open();
+        ASSERT_TRUE(queue.runUntil([&] { return !editor->isLoading(); }, 30));
+        queue.runFor(ZiraDorevViewController::kBombingDuration + 0.05);
+        EXPECT_EQ(editor->totalNumberOfFaces(), 0);
+        EXPECT_TRUE(editor->pastedCopies().empty());
+        EXPECT_EQ(editor->numberOfZuriPresses(), 0);
+        EXPECT_EQ(defaults->integerForKey("numberOfZuriPresses"), 0);
+        EXPECT_EQ(host.audio().systemSoundsPlayed(), 0);
+        EXPECT_TRUE(host.alerts().visibleAlerts().empty());
+        EXPECT_TRUE(windowOverlay->subviews().empty());
+        EXPECT_TRUE(PreferencesBase::getBool("FirstTimeUse", false));
+        EXPECT_EQ(dismissals, 1);
+        dismissals = 0;
+    }
 }
 
 TEST_F(EditorTest, SisterAppPromptAfterTheFifthBombingEver) {
@@ -117,6 +176,10 @@ TEST_F(EditorTest, FewerThanTwoFacesGiveTheAlertAndNoBombing) {
         EXPECT_TRUE(editor->pastedCopies().empty());
         EXPECT_EQ(editor->numberOfZuriPresses(), 0);
         EXPECT_FALSE(editor->zuriBtn().isUserInteractionEnabled());
+        EXPECT_FALSE(editor->barInteraction()->isEnabled());
+        // The loading picture stays up until the editor closes, and with it the screen does not turn.
+        EXPECT_FALSE(editor->shouldAutorotate());
+        EXPECT_FALSE(editor->shouldAutorotateToInterfaceOrientation(InterfaceOrientation::LandscapeLeft));
         ASSERT_EQ(host.alerts().visibleAlerts().size(), 1u);
         const Alert alert = host.alerts().visibleAlerts()[0];
         EXPECT_EQ(alert.title, "Error!");
@@ -155,6 +218,58 @@ TEST_F(EditorTest, SnapshotsAreAtMost1024PixelsAndJpegCompressed) {
         const Image snapshot = editor->takeSnapShot();
         EXPECT_EQ(snapshot.size(), c.out) << c.w;
         EXPECT_FALSE(editor->takeSnapShotJpeg().empty());
+    }
+}
+
+// The console's lines, copied to a file for the life of the object (syslog's LOG_PERROR copy to stderr).
+class CapturedConsole {
+public:
+    explicit CapturedConsole(const std::filesystem::path& file) : file_(file) {
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fd, STDERR_FILENO);
+        ::close(fd);
+        ::openlog("mugzap", LOG_PERROR, LOG_USER);
+    }
+    ~CapturedConsole() { restore(); }
+    CapturedConsole(const CapturedConsole&) = delete;
+    CapturedConsole& operator=(const CapturedConsole&) = delete;
+
+    std::vector<std::string> lines() {
+        restore();
+        std::vector<std::string> all;
+        std::ifstream in(file_);
+        for (std::string line; std::getline(in, line);) all.push_back(line);
+        return all;
+    }
+
+private:
+    void restore() {
+        if (saved_ < 0) return;
+        ::closelog();
+        std::fflush(stderr);
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+        saved_ = -1;
+    }
+    std::filesystem::path file_;
+    int saved_ = -1;
+};
+
+TEST_F(EditorTest, LogLinesBeginWithTheOperationAndItsLine) {
+    CapturedConsole console(folder.path() / "console.txt");
+    auto editor = openEditor(kPhoto, {face(20, 100, 80), face(300, 100, 80)});
+    (void)editor->takeSnapShot();
+    const auto lines = console.lines();
+    for (const char* message : {"num of features: 2", "zaraFeature.bounds: ", "ANGLE: ", "iv.frame: ", "switchFaces: ",
+                                "IMGI SIZE: "}) {
+        SCOPED_TRACE(message);
+        const auto line = std::find_if(lines.begin(), lines.end(),
+                                       [&](const std::string& l) { return l.find(message) != std::string::npos; });
+        ASSERT_NE(line, lines.end());
+        EXPECT_TRUE(std::regex_search(*line, std::regex(std::string(": [A-Za-z]+ \\[Line [0-9]+\\] ") + message)))
+            << *line;
     }
 }
 

@@ -99,10 +99,10 @@ const std::map<std::string, ScriptDriver::StepKind>& ScriptDriver::stepKinds() {
                  auto home = d.app_.delegate()->homeScreen();
                  auto editor = home ? home->editor() : nullptr;
                  if (!editor || editor->isLoading() || editor->pastedCopies().empty()) return false;
-                 // The bombing's flash covers the editor's window until its animation has ended.
+                 // The bombing's flash covers the whole window until its animation has ended.
                  const View* window = editor->view()->superview();
                  const bool moving = d.app_.window()->isTransitioning();
-                 const bool flashing = window && window->subviews().size() > 1;
+                 const bool flashing = !d.app_.window()->windowOverlay()->subviews().empty();
                  if (flashing && !moving && !flash.empty() && !flashSaved)
                      flashSaved = saveSnapshot(*d.app_.window(), flash);  // evidence, not checked
                  if (!window || flashing || moving) return false;
@@ -214,6 +214,20 @@ const std::map<std::string, ScriptDriver::StepKind>& ScriptDriver::stepKinds() {
              return [&d] {
                  auto editor = editorOf(d.app_);
                  return editor && isLandscape(editor->interfaceOrientation());
+             };
+         }}},
+        // Takes the alerts with the tag away without an answer, as leaving the application does.
+        {"dismiss-alerts", {1, [](ScriptDriver& d, const Args& a) {
+             d.app_.alerts()->dismissAlertsWithTag(std::stoi(a[0]));
+             return done();
+         }}},
+        // While the editor finds its faces, the header bar's buttons and items take no input.
+        {"expect-bar-inactive-while-loading", {0, [](ScriptDriver& d, const Args&) -> Poll {
+             return [&d] {
+                 auto editor = editorOf(d.app_);
+                 if (!editor || !editor->isLoading() || d.app_.window()->visibleScreenOwner() != editor) return false;
+                 if (d.app_.window()->isBarSensitive()) d.fail("the bar takes input while the editor loads");
+                 return true;
              };
          }}},
         {"close-modal", {0, [](ScriptDriver& d, const Args&) {

@@ -5,7 +5,8 @@
 // snapshots and checks for files. Each step is a line such as
 //
 //     open PHOTO | wait-home | wait-bombing [FLASH.png] | wait-alert | tap X,Y
-//     drag X,Y DX,DY | bar-button TITLE | close-modal | wait SECONDS
+//     drag X,Y DX,DY | bar-button TITLE | close-modal | dismiss-alerts TAG | wait SECONDS
+//     expect-bar-inactive-while-loading
 //     watch-overlay PATH | expect-window TITLE | snapshot PATH | expect-file GLOB | quit
 //
 // (coordinates in the top screen's root view space). A step that does not

@@ -44,6 +44,17 @@ TEST(PreferencesBase, TypedSettersStoreTheseTexts) {
     }
 }
 
+TEST(PreferencesBase, DoublesOfAnySizeKeepEveryDigit) {
+    // "%f" writes every digit before the point: 1e100 takes 101 of them.
+    for (const double value : {1e100, -1e100, 1.7976931348623157e308}) {
+        SCOPED_TRACE(value);
+        PreferencesBase::setDouble("large", value);
+        const std::string stored = PreferencesBase::get("large").value_or("");
+        EXPECT_TRUE(stored.ends_with(".000000")) << stored;
+        EXPECT_EQ(PreferencesBase::getDouble("large", 0), value);
+    }
+}
+
 TEST(PreferencesBase, DefaultsApplyOnlyToAbsentKeys) {
     EXPECT_EQ(PreferencesBase::get("absent"), std::nullopt);
     EXPECT_EQ(PreferencesBase::get("absent", "fallback"), "fallback");

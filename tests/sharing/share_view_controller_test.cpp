@@ -24,6 +24,7 @@
 #include "platform/xdg_dirs.h"
 #include "sharing/desktop_sharing.h"
 #include "sharing/share_texts.h"
+#include "social/graph/facebook_permissions.h"
 #include "tests/support/temporary_directory.h"
 #include "tests/support/test_images.h"
 #include "ui/progress_overlay.h"
@@ -280,6 +281,29 @@ TEST_F(ShareTest, InstagramGetsTheSizedWatermarkedJpegAndTheCaption) {
     EXPECT_EQ(loggedNames().front(), "Clicked Instagram button");
 }
 
+// A departure that stays: the square of a small portrait picture is cut around the centre of
+// the picture as scaled up, not at half its height before scaling (which would cut off-centre).
+TEST_F(ShareTest, InstagramSquareOfASmallPortraitIsCutAroundTheCentreOfTheScaledPicture) {
+    urls = RecordingUrlOpener(std::set<std::string>{"instagram"});
+    // 500 × 700, scaled to 612 × 857: red and blue bands of 120 rows at the top and the bottom
+    // become 147 rows, of which 25 lie in a square cut from the middle (rows 122 to 734).
+    Bitmap bands = test::solid(500, 700, {0, 200, 0, 255});
+    for (int y = 0; y < 700; ++y)
+        for (int x = 0; x < 500; ++x)
+            if (y < 120 || y >= 580) bands.setPixel(x, y, y < 120 ? Rgba{200, 0, 0, 255} : Rgba{0, 0, 200, 255});
+    auto screen = makeScreen(Image(std::move(bands)));
+    screen->pressedShareButton(ShareViewController::Instagram);
+    auto written = readImageFile(folder.path() / "home" / "Documents" / "Share.ig");
+    ASSERT_TRUE(written);
+    ASSERT_EQ(written.value().size(), (Size{612, 612}));
+    const Rgba top = written.value().bitmap().pixel(300, 10), bottom = written.value().bitmap().pixel(300, 601);
+    EXPECT_GT(top.r, 150);
+    EXPECT_LT(top.g, 60);
+    // Under the watermark's shade.
+    EXPECT_GT(bottom.b, 80);
+    EXPECT_LT(bottom.g, 40);
+}
+
 TEST_F(ShareTest, WithoutInstagramTheAlertOffersTheStorePage) {
     for (bool storeOpens : {true, false}) {
         urls = RecordingUrlOpener(storeOpens ? std::set<std::string>{"https"} : std::set<std::string>{});
@@ -354,7 +378,8 @@ TEST_F(ShareTest, AFailedMailPutsTheButtonBackAndSaysSo) {
 TEST_F(ShareTest, FacebookAsksForACaptionAndPostsTheWatermarkedPicture) {
     std::vector<std::pair<std::string, Size>> posted;
     login = [](const std::vector<std::string>& perms, std::function<void()> onSuccess, auto) {
-        EXPECT_FALSE(perms.empty());
+        // The application's one list, the same the home screen asks for.
+        EXPECT_EQ(perms, facebookPermissions());
         onSuccess();
     };
     post = [&](const std::string& message, const Image& picture, std::function<void()> onSuccess, auto) {
