@@ -35,7 +35,11 @@ Result<std::filesystem::path> savePictureInFolder(const Image& image, const std:
     if (made) return Error{kFileErrorDomain, made.value(), "Cannot make " + folder.string() + ": " + made.message()};
     const std::string stem = timestampName();
     for (int n = 1; n <= kMaximumNameTries; ++n) {
-        const auto path = folder / (stem + (n > 1 ? " " + std::to_string(n) : "") + ".png");
+        // Appended piece by piece: GCC 12 takes "literal" + a temporary string for an
+        // overlapping copy at -O3 (-Wrestrict).
+        std::string name = stem;
+        if (n > 1) name.append(" ").append(std::to_string(n));
+        const auto path = folder / name.append(".png");
         auto error = writeNewFileAtomically(path, png.value());
         if (!error) return path;
         if (error->code != EEXIST) return *error;
