@@ -97,6 +97,7 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stdout);
         return 0;
     }
+    for (const std::string& warning : options.warnings) std::fprintf(stderr, "cwcrypt: warning: %s\n", warning.c_str());
 
     int inputFd = STDIN_FILENO;
     if (options.input) {
