@@ -35,6 +35,8 @@ struct URLRequest {
     // client sets what its answers need; the default suits API replies.
     std::size_t maximumBodyLength = kDefaultMaximumBodyLength;
     static constexpr std::size_t kDefaultMaximumBodyLength = 32 * 1024 * 1024;
+    // What photo downloads (the image loader's) allow instead.
+    static constexpr std::size_t kPhotoMaximumBodyLength = 64 * 1024 * 1024;
     URLRequestCachePolicy cachePolicy = URLRequestCachePolicy::UseProtocolCachePolicy;
 
     void setValueForHTTPHeaderField(const std::string& value, const std::string& field) {
