@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "platform/error.h"
@@ -37,6 +38,10 @@ std::optional<Error> writeNewFileAtomically(const std::filesystem::path& path, s
 // Makes path's folder (0700) and the file itself if they are missing, and leaves
 // both, and the journals of a database at path, readable by the user alone.
 std::optional<Error> makePrivateFile(const std::filesystem::path& path);
+
+// Appends text to the file, made if missing; the file is left readable by the user
+// alone, like every file of the user's own data.
+std::optional<Error> appendToPrivateFile(const std::filesystem::path& path, std::string_view text);
 
 // The process's umask, read without changing it.
 unsigned currentUmask();

@@ -121,6 +121,25 @@ std::optional<Error> makePrivateFile(const std::filesystem::path& path) {
     return std::nullopt;
 }
 
+std::optional<Error> appendToPrivateFile(const std::filesystem::path& path, std::string_view text) {
+    std::error_code made;
+    std::filesystem::create_directories(path.parent_path(), made);
+    if (made) return fileError(path.parent_path(), "Cannot create", made.value());
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return fileError(path, "Cannot open", errno);
+    std::optional<Error> error;
+    // A file an older version made 0644 is private from now on.
+    if (::fchmod(fd, 0600) != 0) error = fileError(path, "Cannot protect", errno);
+    while (!error && !text.empty()) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) error = fileError(path, "Cannot write", errno);
+        else text.remove_prefix(static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return error;
+}
+
 unsigned currentUmask() {
     // Linux shows it in the process status; umask() itself can only read it by changing it,
     // which races with every other thread's file creation.
