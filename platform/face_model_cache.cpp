@@ -1,6 +1,7 @@
 #include "platform/face_model_cache.h"
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -75,10 +76,20 @@ void writeFloats(ByteWriter& out, const dlib::matrix<float, 0, 1>& values) {
     if (values.size()) out.put(&values(0), static_cast<std::size_t>(values.size()));
 }
 
+// The model's numbers are small: coordinates in the face box, offsets and pixel
+// differences. Anything else would overflow when it becomes a pixel position.
+constexpr float kLargestNumber = 1e6f;
+
+float checked(float value) {
+    if (!(std::fabs(value) <= kLargestNumber)) throw CacheError{};  // NaN fails too
+    return value;
+}
+
 void readFloats(ByteReader& in, dlib::matrix<float, 0, 1>& values, std::uint32_t expected) {
     if (in.getCount(sizeof(float)) != expected) throw CacheError{};
     values.set_size(expected);
     in.get(&values(0), expected);
+    for (long i = 0; i < values.size(); ++i) checked(values(i));
 }
 
 // The sizes the smallest encoded items take, for checking counts.
@@ -106,7 +117,7 @@ LandmarkCascade readLandmarkCascade(ByteReader& in) {
         model.deltas[level].resize(features);
         for (auto& delta : model.deltas[level]) {
             const auto xy = in.get<std::array<float, 2>>();
-            delta = dlib::vector<float, 2>(xy[0], xy[1]);
+            delta = dlib::vector<float, 2>(checked(xy[0]), checked(xy[1]));
         }
         model.forests[level].resize(in.getCount(kTreeBytes));
         for (RegressionTree& tree : model.forests[level]) {
@@ -116,7 +127,7 @@ LandmarkCascade readLandmarkCascade(ByteReader& in) {
                 if (indices[0] >= features || indices[1] >= features) throw CacheError{};
                 split.idx1 = indices[0];
                 split.idx2 = indices[1];
-                split.thresh = in.get<float>();
+                split.thresh = checked(in.get<float>());
             }
             // A tree of n splits is complete with n + 1 leaves, which its walk reaches by index.
             tree.leaf_values.resize(in.getCount(kLeafBytes));

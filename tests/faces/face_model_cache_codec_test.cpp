@@ -80,6 +80,8 @@ TEST(LandmarkCacheCodec, RefusesEveryCutAndDamagedCount) {
         {"a split beyond the features", kFirstSplit, 3},
         {"leaves that do not match the splits", kLeafCount, 3},
         {"a format of another day", 8, 99},
+        {"a coordinate that is not a number", kCoordinateCount + 4, 0x7fc00000},
+        {"a coordinate far outside any face", kCoordinateCount + 8, 0x7f000000},
     };
     for (const Case& c : cases) {
         auto damaged = whole;
