@@ -67,9 +67,10 @@ void convertInvertedCmyk(const std::uint8_t* cmyk, Bitmap& out) {
 }
 
 // Progressive files keep every coefficient of the whole picture until the last
-// scan: 2 bytes a sample, at most 3 samples a pixel, within the decoder's memory.
-constexpr std::uint64_t kMaxDecodedMemory = 100'000'000;
-constexpr std::uint64_t kMaxProgressivePixels = kMaxDecodedMemory / 6;
+// scan; those of a file we decode fit in this, and libjpeg gets a little more
+// for its other buffers.
+constexpr std::uint64_t kMaxCoefficientBytes = 100'000'000;
+constexpr std::uint64_t kMaxDecoderMemory = kMaxCoefficientBytes + 16'000'000;
 // A real progressive file has about ten scans; hundreds only make the decoder loop.
 constexpr int kMaxScans = 100;
 
@@ -125,6 +126,25 @@ struct Decompressor {
     Decompressor& operator=(const Decompressor&) = delete;
 };
 
+// The bytes of all coefficients of the picture whose header d has read: 64 of
+// 2 bytes a block, each component in blocks of its own sampling.
+std::uint64_t coefficientBytes(const jpeg_decompress_struct& info) {
+    int maxH = 1, maxV = 1;
+    for (int i = 0; i < info.num_components; ++i) {
+        maxH = std::max(maxH, info.comp_info[i].h_samp_factor);
+        maxV = std::max(maxV, info.comp_info[i].v_samp_factor);
+    }
+    auto blocks = [](std::uint64_t size, int factor, int maxFactor) {
+        const std::uint64_t samples = (size * static_cast<std::uint64_t>(factor) + maxFactor - 1) / maxFactor;
+        return (samples + 7) / 8;
+    };
+    std::uint64_t total = 0;
+    for (int i = 0; i < info.num_components; ++i)
+        total += blocks(info.image_width, info.comp_info[i].h_samp_factor, maxH) *
+                 blocks(info.image_height, info.comp_info[i].v_samp_factor, maxV) * 64 * 2;
+    return total;
+}
+
 // The two calls into libjpeg. Each returns false with d.errors.message set when
 // libjpeg gave up; only trivially destructible objects live between its setjmp and
 // libjpeg's frames, which are all that the jump leaves.
@@ -133,7 +153,7 @@ bool readHeader(Decompressor& d, std::span<const std::uint8_t> data) {
     jpeg_create_decompress(&d.info);
     d.info.progress = &d.progress;
     // Beyond this libjpeg fails rather than allocates (it has no backing store).
-    d.info.mem->max_memory_to_use = static_cast<long>(kMaxDecodedMemory);
+    d.info.mem->max_memory_to_use = static_cast<long>(kMaxDecoderMemory);
     jpeg_mem_src(&d.info, data.data(), static_cast<unsigned long>(data.size()));
     jpeg_read_header(&d.info, TRUE);
     return true;
@@ -169,7 +189,7 @@ Result<Image> decodeJpeg(std::span<const std::uint8_t> data, const DecodeOptions
     if (width <= 0 || height <= 0) return imageError(ImageErrorCode::Corrupt, "JPEG without a frame header");
     const std::uint64_t pixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
     const bool progressive = jpeg_has_multiple_scans(&d.info);
-    if (pixels > kMaxDecodedPixels || (progressive && pixels > kMaxProgressivePixels))
+    if (pixels > kMaxDecodedPixels || (progressive && coefficientBytes(d.info) > kMaxCoefficientBytes))
         return imageError(ImageErrorCode::TooLarge, std::string(progressive ? "Progressive JPEG" : "JPEG") + " of " +
                                                         std::to_string(width) + " x " + std::to_string(height) +
                                                         " pixels is larger than allowed");
