@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <fstream>
 
+#include "platform/files.h"
 #include "platform/xdg_dirs.h"
 
 namespace mugzap {
@@ -20,7 +20,8 @@ bool allOf(const std::string& text, int (*test)(int)) {
 }  // namespace
 
 AttributionTracker& AttributionTracker::sharedManager() {
-    static AttributionTracker instance(dataDirectory() / "attribution.log");
+    const std::filesystem::path data = dataDirectory();
+    static AttributionTracker instance(data.empty() ? data : data / "attribution.log");
     return instance;
 }
 
@@ -35,10 +36,8 @@ std::optional<Error> AttributionTracker::startTrackerWithAdvertiserId(const std:
                                  {"kind", "start"},
                                  {"advertiser", advertiserId}};
     std::lock_guard lock(mutex_);
-    std::error_code error;
-    std::filesystem::create_directories(logFile_.parent_path(), error);
-    std::ofstream out(logFile_, std::ios::app);
-    if (!(out << line.dump() << '\n')) return Error{kAttributionErrorDomain, 2, "The attribution log cannot be written."};
+    if (logFile_.empty() || appendToPrivateFile(logFile_, line.dump() + '\n'))
+        return Error{kAttributionErrorDomain, 2, "The attribution log cannot be written."};
     started_ = true;
     return std::nullopt;
 }

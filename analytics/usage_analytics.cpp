@@ -3,14 +3,16 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
-#include <fstream>
 
+#include "platform/files.h"
 #include "platform/xdg_dirs.h"
 
 namespace mugzap {
 
 UsageAnalytics& UsageAnalytics::sharedInstance() {
-    static UsageAnalytics instance(dataDirectory() / "analytics.log");
+    // Without a folder of the user's own there is no log.
+    const std::filesystem::path data = dataDirectory();
+    static UsageAnalytics instance(data.empty() ? data : data / "analytics.log");
     return instance;
 }
 
@@ -36,10 +38,7 @@ void UsageAnalytics::append(const std::string& kind, const std::string& name, co
     if (!detail.empty()) line["detail"] = detail;
     std::lock_guard lock(mutex_);
     // Analytics never stop the application: a log that cannot be written is skipped.
-    std::error_code error;
-    std::filesystem::create_directories(logFile_.parent_path(), error);
-    std::ofstream out(logFile_, std::ios::app);
-    if (out) out << line.dump() << '\n';
+    if (!logFile_.empty()) (void)appendToPrivateFile(logFile_, line.dump() + '\n');
 }
 
 }  // namespace mugzap

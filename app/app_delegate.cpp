@@ -1,5 +1,7 @@
 #include "app/app_delegate.h"
 
+#include <strings.h>
+
 #include <cstdlib>
 #include <exception>
 
@@ -124,8 +126,19 @@ void AppDelegate::sendPushToken(bool clearsFlag) {
         });
 }
 
+namespace {
+
+// The scheme is the text before the first ":", compared without regard to case.
+bool hasScheme(const std::string& url, const std::string& scheme) {
+    return url.size() > scheme.size() && url[scheme.size()] == ':' &&
+           ::strncasecmp(url.c_str(), scheme.c_str(), scheme.size()) == 0;
+}
+
+}  // namespace
+
 bool AppDelegate::openURL(const std::string& url) {
-    if (url.starts_with("fb") && services_.handleFacebookCallbackURL) services_.handleFacebookCallbackURL(url);
+    const std::string callbackScheme = std::string("fb") + kFacebookAppID + kFacebookURLSchemeSuffix;
+    if (hasScheme(url, callbackScheme) && services_.handleFacebookCallbackURL) services_.handleFacebookCallbackURL(url);
     return true;
 }
 

@@ -61,6 +61,11 @@ struct AppServices {
 };
 
 // The bars' colours for the whole application.
+// The social network's login callbacks come back on "fb", the app ID and this
+// suffix (as the desktop entry registers it); no other URL is theirs.
+inline constexpr const char* kFacebookAppID = "413295872041659";
+inline constexpr const char* kFacebookURLSchemeSuffix = "mugzap";
+
 inline constexpr Color kToolbarTintColor{252 / 255.0f, 134 / 255.0f, 33 / 255.0f, 1};
 inline constexpr Color kBarButtonItemTintColor{240 / 255.0f, 116 / 255.0f, 33 / 255.0f, 1};
 

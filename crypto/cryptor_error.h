@@ -13,6 +13,8 @@ enum CWCryptorErrorCode : int {
     kCWCryptorErrorUnknownHeader = 2,
     // The input ended before a whole container had arrived.
     kCWCryptorErrorTruncatedData = 3,
+    // The header says password-based and the decryptor holds keys, or the other way round.
+    kCWCryptorErrorKeyKindMismatch = 4,
 };
 
 Error cryptorError(CWCryptorErrorCode code);

@@ -55,9 +55,16 @@ void CWDecryptor::consumeHeaderFromData() {
     ByteView HMACSalt = fields.subspan(encryptionSaltSize, HMACSaltSize);
     ByteView IV = fields.subspan(encryptionSaltSize + HMACSaltSize, settings->IVSize);
 
+    // Keys from an empty password would let anyone forge a container that a
+    // key holder accepts: the header must say what this decryptor was made with.
+    if (passwordBased != password_.has_value()) {
+        password_.reset();
+        encryptionKey_ = SecretBytes{};
+        HMACKey_ = SecretBytes{};
+        return cleanupAndNotifyWithError(cryptorError(kCWCryptorErrorKeyKindMismatch));
+    }
     if (passwordBased) {
-        // The salts say the keys come from a password; given keys do not count then.
-        SecretBytes password = password_ ? std::move(*password_) : SecretBytes{};
+        SecretBytes password = std::move(*password_);
         password_.reset();
         auto keys = deriveKeyPair(view(password), encryptionSalt, HMACSalt, *settings);
         if (!keys) return cleanupAndNotifyWithError(keys.error());

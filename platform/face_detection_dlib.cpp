@@ -23,6 +23,7 @@
 #include "platform/bzip2_file.h"
 #include "platform/face_bounds.h"
 #include "platform/face_detection.h"
+#include "platform/face_model_cache.h"
 #include "platform/files.h"
 #include "platform/mapped_file.h"
 #include "platform/xdg_dirs.h"
@@ -31,9 +32,7 @@ namespace mugzap {
 
 namespace {
 
-using GrayImage = dlib::array2d<unsigned char>;
-using HogDetector = dlib::frontal_face_detector;
-using RegressionTree = dlib::impl::regression_tree;
+using namespace face_models;
 
 // The 68-point layout's eyes: the picture's left eye, then its right eye.
 constexpr unsigned long kLeftEyeFirstPart = 36;
@@ -44,41 +43,13 @@ constexpr unsigned long kPartsPerEye = 6;
 // second scans the rest, which costs about as much.
 constexpr unsigned long kFineLevels = 2;
 
-// Bumped whenever a cached form changes layout.
-constexpr std::uint32_t kCacheFormat = 1;
+// Part of the detector cache's name; its layout has a format number of its own inside.
+constexpr std::uint32_t kDetectorCacheName = 1;
 constexpr std::uint32_t kDlibVersion = DLIB_MAJOR_VERSION * 10000u + DLIB_MINOR_VERSION * 100u + DLIB_PATCH_VERSION;
-constexpr char kLandmarkCacheMagic[8] = {'M', 'Z', 'L', 'M', 'A', 'R', 'K', 'S'};
 
 Error modelError(FaceDetectionErrorCode code, std::string description) {
     return Error{kFaceDetectionErrorDomain, static_cast<int>(code), std::move(description)};
 }
-
-// ---------------------------------------------------------------------------
-// The landmark cascade: dlib's shape predictor with its fields in the open, so
-// that it can be filled from the fast cache. Prediction follows dlib's own
-// steps with dlib's own helpers and keeps the points in floating point.
-
-struct LandmarkCascade {
-    dlib::matrix<float, 0, 1> initialShape;
-    std::vector<std::vector<RegressionTree>> forests;
-    std::vector<std::vector<unsigned long>> anchorIndices;
-    std::vector<std::vector<dlib::vector<float, 2>>> deltas;
-
-    std::vector<dlib::dpoint> predict(const GrayImage& image, const dlib::rectangle& box) const {
-        dlib::matrix<float, 0, 1> shape = initialShape;
-        std::vector<float> pixels;
-        for (std::size_t level = 0; level < forests.size(); ++level) {
-            dlib::impl::extract_feature_pixel_values(image, box, shape, initialShape, anchorIndices[level],
-                                                     deltas[level], pixels);
-            unsigned long leaf = 0;
-            for (const RegressionTree& tree : forests[level]) shape += tree(pixels, leaf);
-        }
-        const dlib::point_transform_affine toImage = dlib::impl::unnormalizing_tform(box);
-        std::vector<dlib::dpoint> parts(static_cast<std::size_t>(shape.size() / 2));
-        for (std::size_t i = 0; i < parts.size(); ++i) parts[i] = toImage(dlib::impl::location(shape, static_cast<unsigned long>(i)));
-        return parts;
-    }
-};
 
 // Reads the fields in the order dlib's shape predictor writes them.
 LandmarkCascade deserializeLandmarkModel(std::istream& in) {
@@ -92,6 +63,9 @@ LandmarkCascade deserializeLandmarkModel(std::istream& in) {
     dlib::deserialize(model.deltas, in);
     if (model.anchorIndices.size() != model.forests.size() || model.deltas.size() != model.forests.size())
         throw dlib::serialization_error("inconsistent landmark model");
+    // The eyes are read from the 68-point layout's parts.
+    if (model.initialShape.size() != static_cast<long>(kLandmarkCoordinates))
+        throw dlib::serialization_error("not a 68-point landmark model");
     return model;
 }
 
@@ -111,7 +85,8 @@ Result<LandmarkCascade> decodeLandmarkModel(const std::filesystem::path& path) {
         if (!text) return modelError(FaceDetectionErrorCode::ModelCorrupt, text.error().description);
         std::istringstream in(std::move(text).value());
         return deserializeLandmarkModel(in);
-    } catch (const dlib::serialization_error& e) {
+    } catch (const std::exception& e) {
+        // dlib's own errors, and the allocations a damaged size asks for.
         return modelError(FaceDetectionErrorCode::ModelCorrupt,
                           "Cannot read the face landmark model " + path.string() + ": " + e.what());
     }
@@ -120,12 +95,6 @@ Result<LandmarkCascade> decodeLandmarkModel(const std::filesystem::path& path) {
 // ---------------------------------------------------------------------------
 // The landmark cache: the cascade's numbers as they lie in memory, preceded by
 // a stamp of the model file it was made from.
-
-struct SourceStamp {
-    std::uint64_t size = 0;
-    std::int64_t modified = 0;
-    std::uint32_t dlibVersion = 0;
-};
 
 SourceStamp stampOf(const std::filesystem::path& path) {
     struct stat info {};
@@ -139,152 +108,15 @@ SourceStamp stampOf(const std::filesystem::path& path) {
             kDlibVersion};
 }
 
-class ByteWriter {
-public:
-    template <typename T>
-    void put(const T& value) { put(&value, 1); }
-    template <typename T>
-    void put(const T* values, std::size_t count) {
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(values);
-        bytes_.insert(bytes_.end(), bytes, bytes + count * sizeof(T));
-    }
-    const std::vector<std::uint8_t>& bytes() const { return bytes_; }
-
-private:
-    std::vector<std::uint8_t> bytes_;
-};
-
-// Reads back what ByteWriter wrote; every read is checked against the end.
-class ByteReader {
-public:
-    explicit ByteReader(std::span<const std::byte> bytes) : bytes_(bytes) {}
-    template <typename T>
-    T get() {
-        T value{};
-        get(&value, 1);
-        return value;
-    }
-    template <typename T>
-    void get(T* values, std::size_t count) {
-        const std::size_t length = count * sizeof(T);
-        if (length > bytes_.size() - offset_) throw dlib::serialization_error("truncated cache");
-        if (length) std::memcpy(values, bytes_.data() + offset_, length);
-        offset_ += length;
-    }
-    std::uint32_t getCount(std::uint32_t limit) {
-        const auto count = get<std::uint32_t>();
-        if (count > limit) throw dlib::serialization_error("implausible count in cache");
-        return count;
-    }
-    bool atEnd() const { return offset_ == bytes_.size(); }
-
-private:
-    std::span<const std::byte> bytes_;
-    std::size_t offset_ = 0;
-};
-
-void writeFloats(ByteWriter& out, const dlib::matrix<float, 0, 1>& values) {
-    out.put(static_cast<std::uint32_t>(values.size()));
-    if (values.size()) out.put(&values(0), static_cast<std::size_t>(values.size()));
-}
-
-void readFloats(ByteReader& in, dlib::matrix<float, 0, 1>& values, std::uint32_t expected) {
-    const std::uint32_t count = in.getCount(expected);
-    if (count != expected) throw dlib::serialization_error("wrong vector size in cache");
-    values.set_size(count);
-    if (count) in.get(&values(0), count);
-}
-
-std::vector<std::uint8_t> encodeLandmarkCache(const LandmarkCascade& model, const SourceStamp& stamp) {
-    ByteWriter out;
-    out.put(kLandmarkCacheMagic, sizeof kLandmarkCacheMagic);
-    out.put(kCacheFormat);
-    out.put(stamp);
-    writeFloats(out, model.initialShape);
-    out.put(static_cast<std::uint32_t>(model.forests.size()));
-    for (std::size_t level = 0; level < model.forests.size(); ++level) {
-        out.put(static_cast<std::uint32_t>(model.anchorIndices[level].size()));
-        for (unsigned long anchor : model.anchorIndices[level]) out.put(static_cast<std::uint32_t>(anchor));
-        for (const auto& delta : model.deltas[level]) out.put(std::array<float, 2>{delta.x(), delta.y()});
-        out.put(static_cast<std::uint32_t>(model.forests[level].size()));
-        for (const RegressionTree& tree : model.forests[level]) {
-            out.put(static_cast<std::uint32_t>(tree.splits.size()));
-            for (const auto& split : tree.splits) {
-                out.put(std::array<std::uint32_t, 2>{static_cast<std::uint32_t>(split.idx1),
-                                                     static_cast<std::uint32_t>(split.idx2)});
-                out.put(split.thresh);
-            }
-            out.put(static_cast<std::uint32_t>(tree.leaf_values.size()));
-            for (const auto& leaf : tree.leaf_values) writeFloats(out, leaf);
-        }
-    }
-    return out.bytes();
-}
-
-LandmarkCascade decodeLandmarkCache(std::span<const std::byte> bytes, const SourceStamp& stamp) {
-    ByteReader in(bytes);
-    char magic[sizeof kLandmarkCacheMagic];
-    in.get(magic, sizeof magic);
-    if (std::memcmp(magic, kLandmarkCacheMagic, sizeof magic) != 0 || in.get<std::uint32_t>() != kCacheFormat)
-        throw dlib::serialization_error("not a landmark cache");
-    const auto cached = in.get<SourceStamp>();
-    if (cached.size != stamp.size || cached.modified != stamp.modified || cached.dlibVersion != stamp.dlibVersion)
-        throw dlib::serialization_error("stale landmark cache");
-
-    constexpr std::uint32_t kLimit = 1u << 24;
-    LandmarkCascade model;
-    const std::uint32_t coordinates = in.getCount(kLimit);
-    model.initialShape.set_size(coordinates);
-    if (coordinates) in.get(&model.initialShape(0), coordinates);
-    const unsigned long parts = coordinates / 2;
-    const std::uint32_t levels = in.getCount(kLimit);
-    model.forests.resize(levels);
-    model.anchorIndices.resize(levels);
-    model.deltas.resize(levels);
-    for (std::uint32_t level = 0; level < levels; ++level) {
-        const std::uint32_t features = in.getCount(kLimit);
-        auto& anchors = model.anchorIndices[level];
-        anchors.resize(features);
-        for (auto& anchor : anchors) {
-            anchor = in.get<std::uint32_t>();
-            if (anchor >= parts) throw dlib::serialization_error("bad anchor in cache");
-        }
-        model.deltas[level].resize(features);
-        for (auto& delta : model.deltas[level]) {
-            const auto xy = in.get<std::array<float, 2>>();
-            delta = dlib::vector<float, 2>(xy[0], xy[1]);
-        }
-        model.forests[level].resize(in.getCount(kLimit));
-        for (RegressionTree& tree : model.forests[level]) {
-            tree.splits.resize(in.getCount(kLimit));
-            for (auto& split : tree.splits) {
-                const auto indices = in.get<std::array<std::uint32_t, 2>>();
-                if (indices[0] >= features || indices[1] >= features)
-                    throw dlib::serialization_error("bad split in cache");
-                split.idx1 = indices[0];
-                split.idx2 = indices[1];
-                split.thresh = in.get<float>();
-            }
-            tree.leaf_values.resize(in.getCount(kLimit));
-            if (tree.leaf_values.size() != tree.splits.size() + 1)
-                throw dlib::serialization_error("bad tree in cache");
-            for (auto& leaf : tree.leaf_values) readFloats(in, leaf, coordinates);
-        }
-    }
-    if (!in.atEnd()) throw dlib::serialization_error("trailing bytes in cache");
-    return model;
-}
-
 Result<LandmarkCascade> loadLandmarkModel(const FaceModelLocations& locations) {
     const SourceStamp stamp = stampOf(locations.landmarkModel);
     const std::filesystem::path cachePath = locations.cacheDirectory / "face-landmarks-68.bin";
     if (!locations.cacheDirectory.empty()) {
         if (auto mapped = MappedFile::open(cachePath)) {
-            try {
-                return decodeLandmarkCache(mapped.value().bytes(), stamp);
-            } catch (const dlib::serialization_error&) {
-                // Stale or damaged: decode the shipped model and write the cache again.
-            }
+            if (auto cached = decodeLandmarkCache(mapped.value().bytes(), stamp)) return std::move(*cached);
+            // Stale or damaged: gone, so that it is not read again if the model cannot be decoded.
+            std::error_code ignored;
+            std::filesystem::remove(cachePath, ignored);
         }
     }
     auto model = decodeLandmarkModel(locations.landmarkModel);
@@ -298,32 +130,25 @@ Result<LandmarkCascade> loadLandmarkModel(const FaceModelLocations& locations) {
 }
 
 // ---------------------------------------------------------------------------
-// The HOG detector, cached in dlib's own serialised form (small and quick to
-// read; what is slow is unpacking the copy compiled into dlib).
+// The HOG detector, cached in dlib's own serialised form behind a checked
+// header (small and quick to read; what is slow is unpacking the copy
+// compiled into dlib).
 
 HogDetector loadHogDetector(const std::filesystem::path& cacheDirectory) {
-    const std::string versionTag = std::to_string(kCacheFormat) + "-" + std::to_string(kDlibVersion);
+    const std::string versionTag = std::to_string(kDetectorCacheName) + "-" + std::to_string(kDlibVersion);
     const std::filesystem::path cachePath = cacheDirectory / ("frontal-face-detector-" + versionTag + ".dat");
-    HogDetector detector;
     if (!cacheDirectory.empty()) {
-        try {
-            std::ifstream in(cachePath, std::ios::binary);
-            if (in) {
-                dlib::deserialize(detector, in);
-                return detector;
-            }
-        } catch (const dlib::serialization_error&) {
-            // Damaged: rebuild below.
+        if (auto mapped = MappedFile::open(cachePath)) {
+            if (auto cached = decodeDetectorCache(mapped.value().bytes())) return std::move(*cached);
+            std::error_code ignored;
+            std::filesystem::remove(cachePath, ignored);
         }
     }
-    detector = dlib::get_frontal_face_detector();
+    HogDetector detector = dlib::get_frontal_face_detector();
     if (!cacheDirectory.empty()) {
-        std::ostringstream out;
-        dlib::serialize(detector, out);
-        const std::string bytes = out.str();
         std::error_code ignored;
         std::filesystem::create_directories(cacheDirectory, ignored);
-        (void)writeFileAtomically(cachePath, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+        (void)writeFileAtomically(cachePath, encodeDetectorCache(detector));
     }
     return detector;
 }

@@ -60,8 +60,17 @@ namespace {
 // Writes the bytes into a temporary file beside path, then renames it over path, or links it
 // to path when an existing file must stay (link fails when the name is taken, even by a file
 // that appeared meanwhile); the temporary name then goes with the TemporaryFile.
+// The mode the written file ends with.
+mode_t modeFor(const std::filesystem::path& path, FileAccess access, bool replaceExisting) {
+    if (access == FileAccess::ownerOnly) return 0600;
+    struct stat existing {};
+    if (replaceExisting && ::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+        return existing.st_mode & 07777;
+    return 0666 & ~static_cast<mode_t>(currentUmask());
+}
+
 std::optional<Error> writeThroughTemporaryFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
-                                               bool replaceExisting) {
+                                               FileAccess access, bool replaceExisting) {
     TemporaryFile temp(path);
     if (temp.fd() < 0) return fileError(path, "Cannot create a file beside", errno);
     std::size_t written = 0;
@@ -71,8 +80,8 @@ std::optional<Error> writeThroughTemporaryFile(const std::filesystem::path& path
         if (n < 0) return fileError(path, "Cannot write", errno);
         written += static_cast<std::size_t>(n);
     }
-    // Files made by mkstemp are private; a picture should be readable like any other file.
-    ::fchmod(temp.fd(), 0644);
+    // Files made by mkstemp are private; the user's umask or the replaced file's mode says otherwise.
+    if (::fchmod(temp.fd(), modeFor(path, access, replaceExisting)) != 0) return fileError(path, "Cannot write", errno);
     if (::fsync(temp.fd()) != 0) return fileError(path, "Cannot write", errno);
     if (!temp.close()) return fileError(path, "Cannot write", errno);
     if (replaceExisting) {
@@ -86,12 +95,59 @@ std::optional<Error> writeThroughTemporaryFile(const std::filesystem::path& path
 
 }  // namespace
 
-std::optional<Error> writeFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-    return writeThroughTemporaryFile(path, bytes, true);
+std::optional<Error> writeFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                                         FileAccess access) {
+    return writeThroughTemporaryFile(path, bytes, access, true);
 }
 
-std::optional<Error> writeNewFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-    return writeThroughTemporaryFile(path, bytes, false);
+std::optional<Error> writeNewFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                                            FileAccess access) {
+    return writeThroughTemporaryFile(path, bytes, access, false);
+}
+
+std::optional<Error> makePrivateFile(const std::filesystem::path& path) {
+    const std::filesystem::path folder = path.parent_path();
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) return fileError(folder, "Cannot create", error.value());
+    if (::chmod(folder.c_str(), 0700) != 0) return fileError(folder, "Cannot protect", errno);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return fileError(path, "Cannot create", errno);
+    const bool isPrivate = ::fchmod(fd, 0600) == 0;
+    const int err = errno;
+    ::close(fd);
+    if (!isPrivate) return fileError(path, "Cannot protect", err);
+    for (const char* journal : {"-wal", "-shm", "-journal"}) ::chmod((path.string() + journal).c_str(), 0600);
+    return std::nullopt;
+}
+
+std::optional<Error> appendToPrivateFile(const std::filesystem::path& path, std::string_view text) {
+    std::error_code made;
+    std::filesystem::create_directories(path.parent_path(), made);
+    if (made) return fileError(path.parent_path(), "Cannot create", made.value());
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return fileError(path, "Cannot open", errno);
+    std::optional<Error> error;
+    // A file an older version made 0644 is private from now on.
+    if (::fchmod(fd, 0600) != 0) error = fileError(path, "Cannot protect", errno);
+    while (!error && !text.empty()) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) error = fileError(path, "Cannot write", errno);
+        else text.remove_prefix(static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return error;
+}
+
+unsigned currentUmask() {
+    // Linux shows it in the process status; umask() itself can only read it by changing it,
+    // which races with every other thread's file creation.
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("Umask:")) return static_cast<unsigned>(std::stoul(line.substr(6), nullptr, 8));
+    // Without it, err on the private side.
+    return 077;
 }
 
 }  // namespace mugzap

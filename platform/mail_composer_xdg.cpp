@@ -30,7 +30,9 @@ void removeOldAttachmentFolders(const std::filesystem::path& folder) {
 
 // A new folder only this user can read, holding the attachments under their own names.
 Result<std::vector<std::filesystem::path>> writeAttachments(const std::vector<MailAttachment>& attachments) {
+    if (attachments.empty()) return std::vector<std::filesystem::path>{};
     const auto parent = XdgEmailComposer::attachmentsFolder();
+    if (parent.empty()) return mailError(ENOENT, "No folder of the user's own to keep the attachments in");
     std::error_code made;
     std::filesystem::create_directories(parent, made);
     if (made) return mailError(made.value(), "Cannot make " + parent.string() + ": " + made.message());
@@ -69,7 +71,10 @@ void onFinished(GObject* source, GAsyncResult* result, gpointer data) {
 
 }  // namespace
 
-std::filesystem::path XdgEmailComposer::attachmentsFolder() { return cacheDirectory() / "mail"; }
+std::filesystem::path XdgEmailComposer::attachmentsFolder() {
+    const std::filesystem::path cache = cacheDirectory();
+    return cache.empty() ? cache : cache / "mail";
+}
 
 bool XdgEmailComposer::canSendMail() const {
     gchar* program = g_find_program_in_path("xdg-email");
@@ -87,8 +92,11 @@ void XdgEmailComposer::compose(const MailMessage& message,
     };
 
     for (const auto& recipient : message.toRecipients) {
-        // xdg-email would read it as an option.
-        if (recipient.empty() || recipient.front() == '-') return fail(mailError(EINVAL, "Bad recipient: " + recipient));
+        // A leading "-" xdg-email would read as an option; a "mailto:…?attach=…" it would
+        // follow, attaching any file named there; and a line end has no place in an address.
+        const bool bad = recipient.empty() || recipient.front() == '-' ||
+                         recipient.find_first_of(":?&\r\n") != std::string::npos;
+        if (bad) return fail(mailError(EINVAL, "Bad recipient: " + recipient));
     }
     auto files = writeAttachments(message.attachments);
     if (!files) return fail(files.error());

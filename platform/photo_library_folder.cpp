@@ -28,6 +28,7 @@ std::string timestampName() {
 Result<std::filesystem::path> savePictureInFolder(const Image& image, const std::filesystem::path& folder) {
     // PNG: the picture already went through JPEG once when it was rendered; a
     // second lossy pass would blur it and the watermark's lettering further.
+    if (folder.empty()) return Error{kFileErrorDomain, ENOENT, "No pictures folder to save in"};
     auto png = pngRepresentation(image);
     if (!png) return png.error();
     std::error_code made;
@@ -50,7 +51,10 @@ Result<std::filesystem::path> savePictureInFolder(const Image& image, const std:
 FolderPhotoLibrary::FolderPhotoLibrary(MainQueue& queue, Background background, std::filesystem::path folder)
     : queue_(queue), background_(std::move(background)), folder_(std::move(folder)) {}
 
-std::filesystem::path FolderPhotoLibrary::defaultFolder() { return picturesDirectory() / "Mugzap"; }
+std::filesystem::path FolderPhotoLibrary::defaultFolder() {
+    const std::filesystem::path pictures = picturesDirectory();
+    return pictures.empty() ? pictures : pictures / "Mugzap";
+}
 
 void FolderPhotoLibrary::writeImageToSavedPhotosAlbum(const Image& image,
                                                       std::function<void(std::optional<Error>)> completion) {

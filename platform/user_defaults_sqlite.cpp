@@ -217,7 +217,11 @@ Result<std::unique_ptr<UserDefaults>> UserDefaults::open(const std::filesystem::
     return defaults;
 }
 
-std::filesystem::path UserDefaults::standardFile() { return configDirectory() / "preferences.sqlite"; }
+std::filesystem::path UserDefaults::standardFile() {
+    // Without a folder of the user's own, an empty name: SQLite keeps a private temporary database.
+    const std::filesystem::path config = configDirectory();
+    return config.empty() ? config : config / "preferences.sqlite";
+}
 
 std::optional<DefaultsValue> UserDefaults::objectForKey(const std::string& key) const {
     std::lock_guard lock(state_->mutex);

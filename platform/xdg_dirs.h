@@ -6,6 +6,9 @@
 
 namespace mugzap {
 
+// Each folder is an empty path when neither its variable nor a home folder names one:
+// callers then keep nothing rather than fall back on a folder others could make.
+
 // $XDG_CONFIG_HOME/mugzap, or ~/.config/mugzap when the variable is unset or relative.
 std::filesystem::path configDirectory();
 // $XDG_DATA_HOME/mugzap, or ~/.local/share/mugzap when the variable is unset or relative.

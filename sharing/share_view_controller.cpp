@@ -285,9 +285,11 @@ void ShareViewController::shareOnInstagram() {
     auto jpeg = jpegRepresentation(watermarkImage(instagramPicture(imageToPost_), imageNamed(kWatermark)), 1.0f);
     std::optional<Error> error;
     std::error_code made;
-    std::filesystem::create_directories(file.parent_path(), made);
-    if (!jpeg) error = jpeg.error();
-    else if (made) error = Error{kFileErrorDomain, made.value(), made.message()};
+    // Without a folder of the user's own, nowhere to hand the file over.
+    if (services_.applicationHome.empty()) error = Error{kFileErrorDomain, ENOENT, "No folder for Share.ig"};
+    else if (!jpeg) error = jpeg.error();
+    else if (std::filesystem::create_directories(file.parent_path(), made); made)
+        error = Error{kFileErrorDomain, made.value(), made.message()};
     else error = writeFileAtomically(file, jpeg.value());
     if (error) {
         consoleLog("%s [Line %d] Could not write %s: %s", __func__, __LINE__, file.c_str(), error->description.c_str());

@@ -60,12 +60,11 @@ std::string explain(const Error& error, const Options& options) {
                                                         : ": not a version-2 container");
         case kCWCryptorErrorTruncatedData:
             return error.description + ": the input ends before the container does";
+        case kCWCryptorErrorKeyKindMismatch:
+            return options.password ? "this container was made with keys, not a password: use --key and --hmac-key"
+                                    : "this container was made with a password, not keys: use --password";
         case static_cast<int>(CryptoStatus::decodeError):
             return credential + ", or damaged data (bad padding)";
-        case static_cast<int>(CryptoStatus::keySizeError):
-            if (options.password && !options.openssl && options.direction == Direction::decrypt)
-                return "this container was made with keys, not a password: use --key and --hmac-key";
-            return error.description;
         default:
             return error.description + " (code " + std::to_string(error.code) + ")";
     }
@@ -98,6 +97,7 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stdout);
         return 0;
     }
+    for (const std::string& warning : options.warnings) std::fprintf(stderr, "cwcrypt: warning: %s\n", warning.c_str());
 
     int inputFd = STDIN_FILENO;
     if (options.input) {

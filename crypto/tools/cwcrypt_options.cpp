@@ -1,7 +1,11 @@
 #include "crypto/tools/cwcrypt_options.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <string_view>
 
 namespace mugzap::cwcrypt {
@@ -29,20 +33,34 @@ std::optional<SecretBytes> parseHex(std::string_view text) {
 }
 
 // The first line of the file, without its line end, as `openssl -pass file:` reads it.
+// Read without a stream, whose buffer would keep a copy of the password in the heap.
 Result<SecretBytes> readPasswordFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return usageError("cannot read the password file " + path + ": " + std::strerror(errno));
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return usageError("cannot read the password file " + path + ": " + std::strerror(errno));
     SecretBytes password;
-    char c = 0;
-    while (in.get(c) && c != '\n') password.push_back(static_cast<std::uint8_t>(c));
-    if (in.bad()) return usageError("cannot read the password file " + path);
-    wipe(&c, sizeof c);
+    SecretBytes buffer(4096);
+    bool lineEnded = false;
+    int err = 0;
+    while (!lineEnded) {
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) err = errno;
+        if (n <= 0) break;
+        const auto end = buffer.begin() + n;
+        const auto newline = std::find(buffer.begin(), end, '\n');
+        password.insert(password.end(), buffer.begin(), newline);
+        lineEnded = newline != end;
+    }
+    ::close(fd);
+    if (err != 0) return usageError("cannot read the password file " + path + ": " + std::strerror(err));
     return password;
 }
 
 std::optional<Error> checkCombination(const Options& options, bool haveKey, bool haveHMACKey, bool haveIV) {
     int sources = (options.password ? 1 : 0) + (haveKey ? 1 : 0);
     if (sources != 1) return usageError("give one of --password, --password-file or --key");
+    // Anyone can make a container with no password: it protects nothing.
+    if (options.password && options.password->empty()) return usageError("the password is empty");
     if (!haveKey && (haveHMACKey || haveIV)) return usageError("--hmac-key and --iv go with --key");
     if (!haveKey) return std::nullopt;
     if (options.openssl) {
@@ -75,12 +93,9 @@ Result<Options> parseCommandLine(std::span<char*> arguments) {
             return options;
         }
         if (argument.size() > 2 && argument.substr(0, 2) == "--") {
-            std::string name(argument);
-            char* value = nullptr;
-            if (auto equals = name.find('='); equals != std::string::npos) {
-                value = arguments[i] + equals + 1;
-                name.resize(equals);
-            }
+            const std::size_t equals = argument.find('=');
+            std::string name(argument.substr(0, equals));
+            char* value = equals == std::string_view::npos ? nullptr : arguments[i] + equals + 1;
             if (name == "--openssl") {
                 if (value != nullptr) return usageError("--openssl takes no value");
                 options.openssl = true;
@@ -96,6 +111,8 @@ Result<Options> parseCommandLine(std::span<char*> arguments) {
                 if (name == "--password") {
                     options.password = secretBytes(text);
                     wipe(value, text.size());
+                    options.warnings.emplace_back(
+                        "--password can be seen by other users while cwcrypt runs; --password-file is safer");
                 } else {
                     auto password = readPasswordFile(std::string(text));
                     if (!password) return password.error();
@@ -129,6 +146,10 @@ Result<Options> parseCommandLine(std::span<char*> arguments) {
     if (!files.empty() && files[0] != "-") options.input = files[0];
     if (files.size() == 2 && files[1] != "-") options.output = files[1];
     if (auto error = checkCombination(options, haveKey, haveHMACKey, haveIV)) return *error;
+    if (options.openssl && options.password)
+        options.warnings.emplace_back(
+            "the OpenSSL format derives its key from the password with one round of MD5, which is quick to guess; "
+            "the default container uses PBKDF2");
     return options;
 }
 

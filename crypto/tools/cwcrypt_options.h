@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/crypto.h"
 #include "platform/error.h"
@@ -23,7 +24,7 @@ inline constexpr const char* kUsage =
     "  --openssl             the format of `openssl enc -aes-256-cbc -md md5` (salted);\n"
     "                        it has no HMAC, so damage may go unnoticed\n"
     "  --password P          the password (other users may see it in the process list)\n"
-    "  --password-file F     the first line of file F is the password\n"
+    "  --password-file F     the first line of file F is the password (never empty)\n"
     "  --key HEX             the encryption key: 32 bytes, or with --openssl 16, 24 or 32\n"
     "  --hmac-key HEX        the HMAC key, with --key (version-2 container)\n"
     "  --iv HEX              the 16-byte IV, with --key and --openssl (no header is written)\n"
@@ -43,6 +44,8 @@ struct Options {
     std::optional<std::string> input;   // none: standard input
     std::optional<std::string> output;  // none: standard output
     bool help = false;
+    // Said on standard error, one line each, before the work starts.
+    std::vector<std::string> warnings;
 };
 
 inline constexpr const char* kUsageErrorDomain = "com.mugzap.cwcrypt.usage";

@@ -2,12 +2,16 @@
 
 #include <fcntl.h>
 #include <sys/sendfile.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <algorithm>
 #include <filesystem>
+
+#include "platform/files.h"
 
 namespace mugzap::cwcrypt {
 
@@ -63,6 +67,40 @@ std::optional<Error> copyToStandardOutput(int from) {
     }
 }
 
+// The temporary file a signal must not leave behind. A signal handler can only
+// reach it through static storage; one output file exists at a time.
+char gTemporaryToRemove[4096];
+volatile std::sig_atomic_t gRemoveOnSignal = 0;
+
+extern "C" void removeTemporaryAndDie(int signal) {
+    if (gRemoveOnSignal) ::unlink(gTemporaryToRemove);
+    // Then die of the signal as if nobody had caught it, so that the caller sees which.
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+void removeOnSignal(const std::string& temporary) {
+    if (temporary.size() >= sizeof gTemporaryToRemove) return;
+    std::memcpy(gTemporaryToRemove, temporary.c_str(), temporary.size() + 1);
+    gRemoveOnSignal = 1;
+    struct sigaction action {};
+    action.sa_handler = removeTemporaryAndDie;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        // A signal the caller had us ignore (nohup, a background job's SIGINT) stays ignored.
+        struct sigaction previous {};
+        if (::sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
+        ::sigaction(signal, &action, nullptr);
+    }
+}
+
+// The mode the output ends with: that of the file it replaces, else a new file's.
+mode_t finalMode(const std::string& target) {
+    struct stat existing {};
+    if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) return existing.st_mode & 07777;
+    return 0666 & ~static_cast<mode_t>(currentUmask());
+}
+
 }  // namespace
 
 OutputFile::OutputFile(Kind kind, int fd, std::string temporaryPath, std::string targetPath)
@@ -71,9 +109,12 @@ OutputFile::OutputFile(Kind kind, int fd, std::string temporaryPath, std::string
 Result<std::unique_ptr<OutputFile>> OutputFile::replacing(const std::string& path) {
     for (int attempt = 0; attempt < 16; ++attempt) {
         std::string temporary = path + ".cwcrypt-" + randomSuffix();
-        // Created like any new file (mode 0666 less the umask), never over an existing one.
-        int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) return std::unique_ptr<OutputFile>(new OutputFile(Kind::replacing, fd, temporary, path));
+        // Plaintext that is not checked yet is the user's alone; never over an existing file.
+        int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            removeOnSignal(temporary);
+            return std::unique_ptr<OutputFile>(new OutputFile(Kind::replacing, fd, temporary, path));
+        }
         if (errno != EEXIST) return ioError("cannot create a file beside " + path, errno);
     }
     return ioError("cannot create a file beside " + path, EEXIST);
@@ -100,6 +141,7 @@ std::unique_ptr<OutputFile> OutputFile::streamingToStandardOutput() {
 OutputFile::~OutputFile() {
     if (kind_ != Kind::streaming && fd_ >= 0) ::close(fd_);
     if (kind_ == Kind::replacing && !committed_) ::unlink(temporaryPath_.c_str());
+    if (kind_ == Kind::replacing) gRemoveOnSignal = 0;
 }
 
 std::optional<Error> OutputFile::write(ByteView bytes) {
@@ -115,10 +157,16 @@ std::optional<Error> OutputFile::commit() {
         case Kind::replacing: {
             int fd = fd_;
             fd_ = -1;
+            if (::fchmod(fd, finalMode(targetPath_)) != 0) {
+                const int err = errno;
+                ::close(fd);
+                return ioError("cannot write " + targetPath_, err);
+            }
             if (::close(fd) != 0) return ioError("cannot write " + targetPath_, errno);
             if (::rename(temporaryPath_.c_str(), targetPath_.c_str()) != 0)
                 return ioError("cannot write " + targetPath_, errno);
             committed_ = true;
+            gRemoveOnSignal = 0;
             return std::nullopt;
         }
     }

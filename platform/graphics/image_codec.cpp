@@ -31,7 +31,19 @@ Result<Image> decodeImage(std::span<const std::uint8_t> data, const DecodeOption
 Result<Image> readImageFile(const std::filesystem::path& path, const DecodeOptions& options) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return imageError(ImageErrorCode::Unreadable, "Cannot open " + path.string());
-    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // Devices and pipes never end (/dev/zero); a photo is a file of bounded size.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return imageError(ImageErrorCode::Unreadable, path.string() + " is not a regular file");
+    const auto size = std::filesystem::file_size(path, error);
+    if (error) return imageError(ImageErrorCode::Unreadable, "Cannot read " + path.string());
+    if (size > kMaxImageFileBytes)
+        return imageError(ImageErrorCode::TooLarge, path.string() + " is larger than " +
+                                                        std::to_string(kMaxImageFileBytes / 1'000'000) + " MB");
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    // A file that grew meanwhile is read as far as it was; one that shrank is what it is now.
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
     if (in.bad()) return imageError(ImageErrorCode::Unreadable, "Cannot read " + path.string());
     auto image = decodeImage(bytes, options);
     if (!image) {

@@ -19,7 +19,7 @@ enum class ImageErrorCode : int {
     NotAnImage = 1,     // neither JPEG nor PNG
     Corrupt = 2,        // the decoder rejected the data
     Truncated = 3,      // the data ends before the picture does
-    TooLarge = 4,       // more pixels than kMaxDecodedPixels
+    TooLarge = 4,       // more pixels than kMaxDecodedPixels, or a file beyond kMaxImageFileBytes
     Empty = 5,          // no data, or a picture without pixels
     Unreadable = 6,     // the file could not be read
     EncodingFailed = 7,
@@ -27,6 +27,8 @@ enum class ImageErrorCode : int {
 
 // The decoders refuse pictures with more pixels than this rather than allocate them.
 inline constexpr std::uint64_t kMaxDecodedPixels = 100'000'000;
+// readImageFile reads no file larger than this.
+inline constexpr std::uint64_t kMaxImageFileBytes = 200'000'000;
 
 struct DecodeOptions {
     // When positive, a JPEG may be decoded at a reduced size (1/2, 1/4, 1/8 ...)

@@ -1,9 +1,15 @@
-// JPEG through the TurboJPEG API of libjpeg-turbo.
+// JPEG through libjpeg-turbo: decoding through the libjpeg API, whose warnings
+// come with their codes, encoding through the TurboJPEG API.
 #include <turbojpeg.h>
+// jpeglib.h needs FILE and size_t first.
+#include <cstdio>
+#include <jpeglib.h>
+#include <jerror.h>
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <csetjmp>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -60,8 +66,116 @@ void convertInvertedCmyk(const std::uint8_t* cmyk, Bitmap& out) {
     }
 }
 
-bool isTruncationWarning(const char* message) {
-    return message && std::strstr(message, "Premature end") != nullptr;
+// Progressive files keep every coefficient of the whole picture until the last
+// scan; those of a file we decode fit in this, and libjpeg gets a little more
+// for its other buffers.
+constexpr std::uint64_t kMaxCoefficientBytes = 100'000'000;
+constexpr std::uint64_t kMaxDecoderMemory = kMaxCoefficientBytes + 16'000'000;
+// A real progressive file has about ten scans; hundreds only make the decoder loop.
+constexpr int kMaxScans = 100;
+
+// libjpeg reports through these callbacks: an error jumps back to the decoder,
+// a warning is noted by its code (the texts differ from version to version).
+struct ErrorManager {
+    jpeg_error_mgr manager{};
+    std::jmp_buf jump{};
+    bool truncated = false;
+    bool tooManyScans = false;
+    char message[JMSG_LENGTH_MAX] = {};
+};
+
+ErrorManager& errorsOf(j_common_ptr info) { return *reinterpret_cast<ErrorManager*>(info->err); }
+
+extern "C" void jumpBackOnError(j_common_ptr info) {
+    ErrorManager& errors = errorsOf(info);
+    info->err->format_message(info, errors.message);
+    std::longjmp(errors.jump, 1);
+}
+
+extern "C" void noteWarning(j_common_ptr info, int level) {
+    // Level -1 is a warning about the data; higher levels are trace messages.
+    if (level != -1) return;
+    const int code = info->err->msg_code;
+    // The data ended (JWRN_JPEG_EOF), or a marker came where more picture should
+    // have (JWRN_HIT_MARKER): either way the picture stops short.
+    if (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER) errorsOf(info).truncated = true;
+}
+
+extern "C" void countScans(j_common_ptr info) {
+    auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+    if (decompress->input_scan_number > kMaxScans) {
+        errorsOf(info).tooManyScans = true;
+        std::snprintf(errorsOf(info).message, sizeof errorsOf(info).message, "more than %d scans", kMaxScans);
+        std::longjmp(errorsOf(info).jump, 1);
+    }
+}
+
+// The decompressor, destroyed on every way out.
+struct Decompressor {
+    jpeg_decompress_struct info{};
+    ErrorManager errors;
+    jpeg_progress_mgr progress{};
+    Decompressor() {
+        info.err = jpeg_std_error(&errors.manager);
+        errors.manager.error_exit = jumpBackOnError;
+        errors.manager.emit_message = noteWarning;
+        progress.progress_monitor = countScans;
+    }
+    ~Decompressor() { jpeg_destroy_decompress(&info); }
+    Decompressor(const Decompressor&) = delete;
+    Decompressor& operator=(const Decompressor&) = delete;
+};
+
+// The bytes of all coefficients of the picture whose header d has read: 64 of
+// 2 bytes a block, each component in blocks of its own sampling.
+std::uint64_t coefficientBytes(const jpeg_decompress_struct& info) {
+    int maxH = 1, maxV = 1;
+    for (int i = 0; i < info.num_components; ++i) {
+        maxH = std::max(maxH, info.comp_info[i].h_samp_factor);
+        maxV = std::max(maxV, info.comp_info[i].v_samp_factor);
+    }
+    auto blocks = [](std::uint64_t size, int factor, int maxFactor) {
+        const std::uint64_t samples = (size * static_cast<std::uint64_t>(factor) + maxFactor - 1) / maxFactor;
+        return (samples + 7) / 8;
+    };
+    std::uint64_t total = 0;
+    for (int i = 0; i < info.num_components; ++i)
+        total += blocks(info.image_width, info.comp_info[i].h_samp_factor, maxH) *
+                 blocks(info.image_height, info.comp_info[i].v_samp_factor, maxV) * 64 * 2;
+    return total;
+}
+
+// The two calls into libjpeg. Each returns false with d.errors.message set when
+// libjpeg gave up; only trivially destructible objects live between its setjmp and
+// libjpeg's frames, which are all that the jump leaves.
+bool readHeader(Decompressor& d, std::span<const std::uint8_t> data) {
+    if (setjmp(d.errors.jump) != 0) return false;
+    jpeg_create_decompress(&d.info);
+    d.info.progress = &d.progress;
+    // Beyond this libjpeg fails rather than allocates (it has no backing store).
+    d.info.mem->max_memory_to_use = static_cast<long>(kMaxDecoderMemory);
+    jpeg_mem_src(&d.info, data.data(), static_cast<unsigned long>(data.size()));
+    jpeg_read_header(&d.info, TRUE);
+    return true;
+}
+
+bool decodeRows(Decompressor& d, tjscalingfactor scaling, bool cmyk, std::uint8_t* pixels, std::size_t rowBytes,
+                unsigned rows) {
+    if (setjmp(d.errors.jump) != 0) return false;
+    d.info.scale_num = static_cast<unsigned>(scaling.num);
+    d.info.scale_denom = static_cast<unsigned>(scaling.denom);
+    d.info.out_color_space = cmyk ? JCS_CMYK : (std::endian::native == std::endian::little ? JCS_EXT_BGRA : JCS_EXT_ARGB);
+    jpeg_start_decompress(&d.info);
+    if (d.info.output_height != rows || d.info.output_width * 4 != rowBytes) {
+        std::snprintf(d.errors.message, sizeof d.errors.message, "unexpected output size");
+        return false;
+    }
+    while (d.info.output_scanline < d.info.output_height) {
+        JSAMPROW row = pixels + rowBytes * d.info.output_scanline;
+        if (jpeg_read_scanlines(&d.info, &row, 1) != 1) break;
+    }
+    jpeg_finish_decompress(&d.info);
+    return true;
 }
 
 }  // namespace
@@ -69,42 +183,33 @@ bool isTruncationWarning(const char* message) {
 namespace codec_detail {
 
 Result<Image> decodeJpeg(std::span<const std::uint8_t> data, const DecodeOptions& options) {
-    TjHandle tj(tjInitDecompress());
-    if (!tj) return imageError(ImageErrorCode::Corrupt, "JPEG decoder could not start");
-    int width = 0, height = 0, subsampling = 0, colorspace = 0;
-    if (tjDecompressHeader3(tj.get(), data.data(), static_cast<unsigned long>(data.size()), &width, &height,
-                            &subsampling, &colorspace) != 0)
-        return imageError(ImageErrorCode::Corrupt, std::string("Bad JPEG header: ") + tjGetErrorStr2(tj.get()));
+    Decompressor d;
+    if (!readHeader(d, data)) return imageError(ImageErrorCode::Corrupt, std::string("Bad JPEG header: ") + d.errors.message);
+    const int width = static_cast<int>(d.info.image_width), height = static_cast<int>(d.info.image_height);
     if (width <= 0 || height <= 0) return imageError(ImageErrorCode::Corrupt, "JPEG without a frame header");
-    if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > kMaxDecodedPixels)
-        return imageError(ImageErrorCode::TooLarge, "JPEG of " + std::to_string(width) + " x " +
-                                                        std::to_string(height) + " pixels is larger than allowed");
+    const std::uint64_t pixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+    const bool progressive = jpeg_has_multiple_scans(&d.info);
+    if (pixels > kMaxDecodedPixels || (progressive && coefficientBytes(d.info) > kMaxCoefficientBytes))
+        return imageError(ImageErrorCode::TooLarge, std::string(progressive ? "Progressive JPEG" : "JPEG") + " of " +
+                                                        std::to_string(width) + " x " + std::to_string(height) +
+                                                        " pixels is larger than allowed");
+    const bool cmyk = d.info.jpeg_color_space == JCS_CMYK || d.info.jpeg_color_space == JCS_YCCK;
 
     const tjscalingfactor scaling = chooseScaling(width, height, options.minimumFitSide);
     const int outWidth = TJSCALED(width, scaling), outHeight = TJSCALED(height, scaling);
     Bitmap bitmap(outWidth, outHeight, AlphaInfo::NoneSkipLast);
-    // LIMITSCANS stops progressive files built to make the decoder loop for ever.
-    const int flags = TJFLAG_LIMITSCANS;
-    const bool cmyk = colorspace == TJCS_CMYK || colorspace == TJCS_YCCK;
     std::vector<std::uint8_t> cmykPixels;
-    int status;
+    std::uint8_t* out = reinterpret_cast<std::uint8_t*>(bitmap.words().data());
     if (cmyk) {
         cmykPixels.resize(static_cast<std::size_t>(outWidth) * static_cast<std::size_t>(outHeight) * 4);
-        status = tjDecompress2(tj.get(), data.data(), static_cast<unsigned long>(data.size()), cmykPixels.data(),
-                               outWidth, 0, outHeight, TJPF_CMYK, flags);
-    } else {
-        status = tjDecompress2(tj.get(), data.data(), static_cast<unsigned long>(data.size()),
-                               reinterpret_cast<unsigned char*>(bitmap.words().data()), outWidth, 0, outHeight,
-                               kNativeArgbFormat, flags);
+        out = cmykPixels.data();
     }
-    if (status != 0) {
-        const char* message = tjGetErrorStr2(tj.get());
-        // Warnings about stray bytes are common in camera files and harmless;
-        // a file that stops short is not a picture we can show whole.
-        if (tjGetErrorCode(tj.get()) == TJERR_FATAL)
-            return imageError(ImageErrorCode::Corrupt, std::string("Corrupt JPEG: ") + message);
-        if (isTruncationWarning(message)) return imageError(ImageErrorCode::Truncated, "Truncated JPEG");
-    }
+    const bool decoded = decodeRows(d, scaling, cmyk, out, static_cast<std::size_t>(outWidth) * 4,
+                                    static_cast<unsigned>(outHeight));
+    // Warnings about stray bytes are common in camera files and harmless;
+    // a file that stops short is not a picture we can show whole.
+    if (d.errors.truncated) return imageError(ImageErrorCode::Truncated, "Truncated JPEG");
+    if (!decoded) return imageError(ImageErrorCode::Corrupt, std::string("Corrupt JPEG: ") + d.errors.message);
     if (cmyk) convertInvertedCmyk(cmykPixels.data(), bitmap);
 
     const ImageOrientation orientation = orientationFromExif(readExifOrientation(data));

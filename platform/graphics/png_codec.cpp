@@ -54,6 +54,9 @@ Result<Image> decodePng(std::span<const std::uint8_t> data) {
                                                         " pixels is larger than allowed");
     const bool alpha = (png.image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
     png.image.format = kNativeArgbFormat;
+    // 16-bit samples without a gAMA or sRGB chunk are sRGB like every other picture;
+    // libpng would take them as linear light and wash them out.
+    png.image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
     Bitmap bitmap(static_cast<int>(width), static_cast<int>(height),
                   alpha ? AlphaInfo::PremultipliedLast : AlphaInfo::NoneSkipLast);
     if (!png_image_finish_read(&png.image, nullptr, bitmap.words().data(), 0, nullptr))

@@ -91,6 +91,19 @@ std::optional<Error> fileProblem(CURL* easy, const std::string& url) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) return urlError(kURLErrorFileDoesNotExist, "The file does not exist.");
     if (S_ISDIR(info.st_mode)) return urlError(kURLErrorFileIsDirectory, "The file is a directory.");
+    // Devices and pipes never end: /dev/zero would fill memory.
+    if (!S_ISREG(info.st_mode)) return urlError(kURLErrorNoPermissionsToReadFile, "The file is not a regular file.");
+    return std::nullopt;
+}
+
+// A header that would end its line early and start another one of the caller's making.
+std::optional<Error> headerProblem(const HTTPHeaders& headers) {
+    for (const auto& [name, value] : headers) {
+        const bool badName = name.empty() || name.find_first_of(":\r\n") != std::string::npos;
+        if (badName || value.find_first_of("\r\n") != std::string::npos)
+            return urlError(kURLErrorBadURL, "The header " + name.substr(0, name.find_first_of("\r\n")) +
+                                                 " has a line break in it.");
+    }
     return std::nullopt;
 }
 
@@ -119,6 +132,11 @@ CurlTransfer::CurlTransfer(const URLRequest& request, TransferCallbacks callback
     curl_easy_setopt(easy_, CURLOPT_ACCEPT_ENCODING, "");
     const long timeoutMs = static_cast<long>(std::max(0.001, request_.timeoutInterval) * 1000);
     curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+    // A server that trickles a byte now and then never stalls: the whole exchange has its limit too.
+    const double resourceSeconds = std::clamp(request_.resourceTimeoutInterval, 0.001, 1e6);
+    curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, static_cast<long>(resourceSeconds * 1000));
+    // An announced length over the limit fails at once; a decoded body is counted as it arrives.
+    curl_easy_setopt(easy_, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request_.maximumBodyLength));
     curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &CurlTransfer::onHeader);
@@ -138,6 +156,7 @@ CurlTransfer::CurlTransfer(const URLRequest& request, TransferCallbacks callback
                              request_.httpBody.empty() ? kNoBody : reinterpret_cast<const char*>(request_.httpBody.data()));
         }
     }
+    if ((setupError_ = headerProblem(request_.allHTTPHeaderFields))) return;
     for (const auto& [name, value] : request_.allHTTPHeaderFields)
         headerList_ = curl_slist_append(headerList_, (name + ": " + value).c_str());
     // No "Expect: 100-continue" pause before bodies, and no body type curl would invent.
@@ -214,6 +233,11 @@ std::size_t CurlTransfer::onBody(char* data, std::size_t size, std::size_t count
     t->lastActivity_ = std::chrono::steady_clock::now();
     if (t->isRedirect_) return n;  // the body of a redirect is not the caller's
     t->deliverHeadIfNeeded();
+    t->bodyLength_ += n;
+    if (t->bodyLength_ > t->request_.maximumBodyLength) {
+        t->bodyTooLong_ = true;
+        return 0;  // curl stops here, before the rest is inflated
+    }
     if (n > 0 && t->callbacks_.onData) t->callbacks_.onData({reinterpret_cast<const std::uint8_t*>(data), n});
     return n;
 }
@@ -258,6 +282,9 @@ void CurlTransfer::finish(CURLcode result, std::optional<Error> forced) {
     HopOutcome outcome;
     if (forced) {
         outcome.error = std::move(forced);
+    } else if (bodyTooLong_ || result == CURLE_FILESIZE_EXCEEDED) {
+        outcome.error = urlError(kURLErrorDataLengthExceedsMaximum,
+                                 "The response is longer than " + std::to_string(request_.maximumBodyLength) + " bytes.");
     } else if (result != CURLE_OK) {
         outcome.error = errorFor(result);
     } else if (isRedirect_) {

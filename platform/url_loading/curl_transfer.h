@@ -66,6 +66,8 @@ private:
     bool headDelivered_ = false;
     bool isRedirect_ = false;
     bool finished_ = false;
+    std::size_t bodyLength_ = 0;  // decoded bytes so far
+    bool bodyTooLong_ = false;
     std::chrono::steady_clock::time_point lastActivity_;
     char errorBuffer_[CURL_ERROR_SIZE] = {};
 };

@@ -29,6 +29,7 @@ Result<URLResponseAndData> sendSynchronousRequest(const URLRequest& request) {
         transfer.finish(curl_easy_perform(transfer.handle()));
         if (outcome.error) return hop > 0 ? url_loading::afterRedirect(*outcome.error) : *outcome.error;
         if (!outcome.redirectLocation) return answer;
+        if (auto refused = url_loading::refusedRedirect(current, *outcome.redirectLocation)) return *refused;
         current = url_loading::redirectedRequest(current, outcome.response.statusCode, *outcome.redirectLocation);
     }
     return urlError(kURLErrorHTTPTooManyRedirects, "too many HTTP redirects");

@@ -1,12 +1,15 @@
 #include "platform/url_loading/url_cache.h"
 
 #include <curl/curl.h>
-#include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <unistd.h>
+
 #include <cstdlib>
 
+#include "platform/files.h"
 #include "platform/sqlite_database.h"
+#include "platform/url_loading/cached_response_head.h"
 #include "platform/xdg_dirs.h"
 
 namespace mugzap {
@@ -53,12 +56,24 @@ std::optional<double> httpDate(const std::string& text) {
     return static_cast<double>(t);
 }
 
+Result<std::unique_ptr<SqliteDatabase>> openPrivateDatabase(const std::filesystem::path& file) {
+    if (auto error = makePrivateFile(file)) return *error;
+    return SqliteDatabase::open(file, kSchema, "com.mugzap.urlcache");
+}
+
 }  // namespace
 
 namespace cache_rules {
 
+bool carriesCredentials(const URLRequest& request) {
+    return !request.valueForHTTPHeaderField("Authorization").empty() ||
+           !request.valueForHTTPHeaderField("Cookie").empty();
+}
+
 bool mayStore(const URLRequest& request, const HTTPURLResponse& response) {
     if (request.httpMethod != "GET" || response.statusCode != 200) return false;
+    // The cache is keyed by URL alone: an answer to one user's credentials is theirs only.
+    if (carriesCredentials(request)) return false;
     const std::string control = response.valueForHTTPHeaderField("Cache-Control");
     if (directive(control, "no-store") || directive(control, "private")) return false;
     if (directive(request.valueForHTTPHeaderField("Cache-Control"), "no-store")) return false;
@@ -94,7 +109,9 @@ HTTPHeaders validators(const HTTPURLResponse& response) {
 }  // namespace cache_rules
 
 URLCache& URLCache::sharedURLCache() {
-    static URLCache cache(cacheDirectory() / "responses.sqlite", kSharedCacheCapacity);
+    // Without a folder of the user's own there is no cache.
+    const std::filesystem::path folder = cacheDirectory();
+    static URLCache cache(folder.empty() ? std::filesystem::path() : folder / "responses.sqlite", kSharedCacheCapacity);
     return cache;
 }
 
@@ -105,8 +122,15 @@ URLCache::~URLCache() = default;
 
 bool URLCache::open() {
     if (db_) return true;
-    if (openFailed_) return false;
-    auto db = SqliteDatabase::open(file_, kSchema, "com.mugzap.urlcache");
+    if (openFailed_ || !file_.is_absolute()) return false;
+    // Kept answers can be personal (some URLs carry an access token): the folder and the
+    // file, whose journals SQLite makes with the same mode, are the user's alone.
+    auto db = openPrivateDatabase(file_);
+    if (!db) {
+        // A damaged file is thrown away and started again.
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) ::unlink((file_.string() + suffix).c_str());
+        db = openPrivateDatabase(file_);
+    }
     // A cache that cannot be opened is no cache: loads go to the network.
     if (!db) {
         openFailed_ = true;
@@ -119,6 +143,8 @@ bool URLCache::open() {
 }
 
 std::optional<CachedURLResponse> URLCache::cachedResponseForRequest(const URLRequest& request) {
+    // An answer for no credentials is not the answer for someone's.
+    if (cache_rules::carriesCredentials(request)) return std::nullopt;
     std::lock_guard lock(mutex_);
     if (!open()) return std::nullopt;
     auto select = db_->prepare("SELECT response, body, stored_at FROM responses WHERE url = ?");
@@ -126,13 +152,15 @@ std::optional<CachedURLResponse> URLCache::cachedResponseForRequest(const URLReq
     SqliteStatement& s = select.value().bind(1, request.url);
     if (s.step() != SQLITE_ROW) return std::nullopt;
     CachedURLResponse cached;
-    const auto head = nlohmann::json::parse(s.text(0), nullptr, false);
-    if (head.is_discarded() || !head.is_object()) return std::nullopt;
-    cached.response.url = head.value("url", request.url);
-    cached.response.statusCode = head.value("status", 200);
-    if (const auto headers = head.find("headers"); headers != head.end() && headers->is_object())
-        for (auto it = headers->begin(); it != headers->end(); ++it)
-            if (it->is_string()) cached.response.allHeaderFields[it.key()] = it->get<std::string>();
+    auto head = url_loading::decodeCachedHead(s.text(0));
+    if (!head) {
+        // Damaged, or kept by an older version with what is no longer kept: gone.
+        if (auto remove = db_->prepare("DELETE FROM responses WHERE url = ?")) remove.value().bind(1, request.url).step();
+        urls_.erase(request.url);
+        usage_ = totalSize();
+        return std::nullopt;
+    }
+    cached.response = std::move(*head);
     cached.data = s.bytes(1);
     cached.storedAt = s.real(2);
     if (auto touch = db_->prepare("UPDATE responses SET used_at = ? WHERE url = ?"))  // for the LRU order
@@ -152,8 +180,7 @@ void URLCache::storeCachedResponse(const CachedURLResponse& cached, const URLReq
         usage_ = totalSize();
         return;
     }
-    nlohmann::json head = {{"url", cached.response.url}, {"status", cached.response.statusCode}};
-    for (const auto& [name, value] : cached.response.allHeaderFields) head["headers"][name] = value;
+    const std::string head = url_loading::encodeCachedHead(cached.response);
     db_->execute("BEGIN");
     if (auto replaced = db_->prepare("SELECT size FROM responses WHERE url = ?");
         replaced && replaced.value().bind(1, request.url).step() == SQLITE_ROW)
@@ -161,7 +188,7 @@ void URLCache::storeCachedResponse(const CachedURLResponse& cached, const URLReq
     if (auto insert = db_->prepare("INSERT OR REPLACE INTO responses VALUES (?, ?, ?, ?, ?, ?)"))
         insert.value()
             .bind(1, request.url)
-            .bind(2, head.dump())
+            .bind(2, head)
             .bind(3, std::span<const std::uint8_t>(cached.data))
             .bind(4, cached.storedAt)
             .bind(5, secondsNow())

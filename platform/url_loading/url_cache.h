@@ -1,6 +1,6 @@
 #pragma once
 // The shared HTTP response cache: successful GET answers kept on disk (an
-// SQLite file in the cache folder), keyed by URL, bounded in size with the
+// SQLite file in the cache folder, readable by the user alone), keyed by URL, bounded in size with the
 // least recently used answers going first. Whether an answer may be kept and
 // for how long follows its Cache-Control, Expires and validator headers.
 
@@ -58,6 +58,8 @@ private:
 
 // The caching rules, apart from the storage.
 namespace cache_rules {
+// The request sends Authorization or Cookie: its answer is not kept, and no kept one is served.
+bool carriesCredentials(const URLRequest& request);
 // A GET answered 200 whose headers do not forbid keeping it, and say how long it
 // stays fresh or how to revalidate it.
 bool mayStore(const URLRequest& request, const HTTPURLResponse& response);

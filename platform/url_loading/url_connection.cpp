@@ -186,6 +186,12 @@ void URLConnection::onDone(const HopOutcome& outcome) {
             delegate->connectionDidFailWithError(*this, urlError(kURLErrorHTTPTooManyRedirects, "too many HTTP redirects"));
             return;
         }
+        if (auto refused = url_loading::refusedRedirect(current_, *outcome.redirectLocation)) {
+            const auto delegate = std::move(delegate_);
+            end();
+            delegate->connectionDidFailWithError(*this, *refused);
+            return;
+        }
         send(url_loading::redirectedRequest(current_, outcome.response.statusCode, *outcome.redirectLocation),
              &outcome.response);
         return;

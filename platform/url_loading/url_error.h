@@ -21,8 +21,10 @@ enum URLErrorCode : int {
     kURLErrorRedirectToNonExistentLocation = -1010,
     kURLErrorBadServerResponse = -1011,
     kURLErrorCannotDecodeContentData = -1016,
+    kURLErrorDataLengthExceedsMaximum = -1103,
     kURLErrorFileDoesNotExist = -1100,
     kURLErrorFileIsDirectory = -1101,
+    kURLErrorNoPermissionsToReadFile = -1102,
     kURLErrorSecureConnectionFailed = -1200,
 };
 

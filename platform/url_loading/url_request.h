@@ -1,6 +1,7 @@
 #pragma once
 // HTTP requests and responses as the URL-loading system sees them.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -28,6 +29,14 @@ struct URLRequest {
     std::vector<std::uint8_t> httpBody;
     // Seconds without progress (connecting, or between bytes) before the load fails as timed out.
     double timeoutInterval = 60;
+    // Seconds one exchange may take in all, however steadily bytes arrive.
+    double resourceTimeoutInterval = 300;
+    // The most body bytes, after decoding, that the load accepts before failing. Each
+    // client sets what its answers need; the default suits API replies.
+    std::size_t maximumBodyLength = kDefaultMaximumBodyLength;
+    static constexpr std::size_t kDefaultMaximumBodyLength = 32 * 1024 * 1024;
+    // What photo downloads (the image loader's) allow instead.
+    static constexpr std::size_t kPhotoMaximumBodyLength = 64 * 1024 * 1024;
     URLRequestCachePolicy cachePolicy = URLRequestCachePolicy::UseProtocolCachePolicy;
 
     void setValueForHTTPHeaderField(const std::string& value, const std::string& field) {

@@ -73,6 +73,7 @@ void VLQNetworking::fetchRequest(std::shared_ptr<VLQNetworkingRequest> request,
     request->completionHandler = std::move(completion);
     request->redirectHandler = std::move(redirect);
     request->progressHandler = std::move(progress);
+    request->maximumBodyLength = maximumResponseLength_;
     request->prepare(headers_);
     networkQueue_->addOperation(VLQNetworkingOperation::operationWithRequest(std::move(request)));
 }

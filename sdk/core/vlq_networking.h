@@ -45,6 +45,11 @@ public:
     void clearHeaders() { headers_.reset(); }
     const std::optional<HTTPHeaders>& headers() const { return headers_; }
 
+    // The longest body, decoded, that a reply may have before its request fails
+    // (32 MiB unless set: the backend's replies are small).
+    std::size_t maximumResponseLength() const { return maximumResponseLength_; }
+    void setMaximumResponseLength(std::size_t length) { maximumResponseLength_ = length; }
+
     int activityCount() const { return activityCount_; }
     // Called on every change of the count.
     void setActivityCountObserver(std::function<void(int)> observer) { activityObserver_ = std::move(observer); }
@@ -66,6 +71,7 @@ private:
     std::optional<HTTPHeaders> headers_;
     int activityCount_ = 0;
     bool activityIndicatorEnabled_ = false;
+    std::size_t maximumResponseLength_ = URLRequest::kDefaultMaximumBodyLength;
     std::function<void(int)> activityObserver_;
     ObserverToken startObserver_, finishObserver_;
 };

@@ -9,11 +9,26 @@ namespace {
 
 void append(std::vector<std::uint8_t>& out, const std::string& text) { out.insert(out.end(), text.begin(), text.end()); }
 
+// A name or file name inside a quoted multipart header: a quote or a line end would end it early.
+std::string quotedInHeader(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '"') out += "%22";
+        else if (c == '\r') out += "%0D";
+        else if (c == '\n') out += "%0A";
+        else out += c;
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string vlqEscape(const std::string& text) {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    static constexpr const char* kKept = "-_.!~*'();/?:@&=+$,";
+    // The reserved characters stay as they are, except &, = and + (a change from the
+    // backend's original encoder): in a value they would split it into parameters or
+    // arrive as a space.
+    static constexpr const char* kKept = "-_.!~*'();/?:@$,";
     std::string out;
     out.reserve(text.size());
     for (unsigned char c : text) {
@@ -88,12 +103,12 @@ std::optional<std::vector<std::uint8_t>> VLQNetworkingParameter::multipartValue(
     switch (type_) {
         case VLQNetworkingParameterType::Value:
         case VLQNetworkingParameterType::Collection:
-            append(out, "Content-Disposition: form-data; name=\"" + key_ + "\"\r\n\r\n");
+            append(out, "Content-Disposition: form-data; name=\"" + quotedInHeader(key_) + "\"\r\n\r\n");
             append(out, textOf(*value_, type_ == VLQNetworkingParameterType::Collection));
             break;
         case VLQNetworkingParameterType::File:
-            append(out, "Content-Disposition: form-data; name=\"" + key_ + "\"; filename=\"" +
-                            fileURL_.filename().string() + "\"\r\n");
+            append(out, "Content-Disposition: form-data; name=\"" + quotedInHeader(key_) + "\"; filename=\"" +
+                            quotedInHeader(fileURL_.filename().string()) + "\"\r\n");
             append(out, "Content-Type: " + contentType_.value_or("application/octet-stream") + "\r\n\r\n");
             out.insert(out.end(), fileData_->begin(), fileData_->end());
             break;

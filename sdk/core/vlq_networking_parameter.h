@@ -57,7 +57,8 @@ private:
 };
 
 // Percent-escapes UTF-8 text for a URL: everything but letters, digits, the
-// marks - _ . ! ~ * ' ( ) and the reserved ; / ? : @ & = + $ , becomes %XX.
+// marks - _ . ! ~ * ' ( ) and the reserved ; / ? : @ $ , becomes %XX (so &, =
+// and + in a value are escaped). Names are not escaped.
 std::string vlqEscape(const std::string& text);
 
 }  // namespace mugzap

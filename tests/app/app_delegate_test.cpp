@@ -55,6 +55,14 @@ TEST_F(AppDelegateTest, LaunchCountsStartsTheServicesAndShowsTheHomeScreen) {
     EXPECT_EQ(defaults->integerForKey("numberEnteredForeground"), 1);
     EXPECT_TRUE(alerts.visibleAlerts().empty());
     EXPECT_TRUE(attribution.isStarted());
+    // The logs are the user's own data: theirs alone to read.
+    for (const char* log : {"attribution.log", "analytics.log"}) {
+        const auto path = folder.path() / log;
+        ASSERT_TRUE(std::filesystem::exists(path)) << log;
+        EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+            << log;
+    }
     ASSERT_EQ(navigator.stack().size(), 1u);
     EXPECT_EQ(navigator.stack()[0].owner, std::shared_ptr<void>(app->homeScreen()));
     EXPECT_EQ(loggedNames().front(), "MZ7Q4K2XW9D3HB6TLP8R");
@@ -132,12 +140,16 @@ TEST_F(AppDelegateTest, ATokenAfterTheSdkIsReadyIsSentAtOnce) {
     EXPECT_EQ(loggedNames().back(), "Push Registration Error");
 }
 
-TEST_F(AppDelegateTest, OnlyFbUrlsGoToTheSocialNetworkClientAndEveryUrlIsAccepted) {
+TEST_F(AppDelegateTest, OnlyTheAppsOwnLoginSchemeGoesToTheSocialNetworkClientAndEveryUrlIsAccepted) {
     auto app = launch();
-    for (const char* url : {"fb123456789012345mugzap://authorize#access_token=x", "mugzap://x", "https://fb.com",
-                            "FB://upper"})
+    const std::string ours = std::string("fb") + kFacebookAppID + kFacebookURLSchemeSuffix;
+    const std::string login = ours + "://authorize#access_token=x";
+    const std::string shouted = "FB" + std::string(kFacebookAppID) + "MUGZAP://authorize#access_token=y";
+    const std::vector<std::string> opened = {login, shouted, "fb123456789012345mugzap://authorize#access_token=x",
+                                             ours + "x://authorize", "fb://profile/1", "mugzap://x", "https://fb.com", ours};
+    for (const std::string& url : opened)
         EXPECT_TRUE(app->openURL(url)) << url;
-    EXPECT_EQ(callbacks, (std::vector<std::string>{"fb123456789012345mugzap://authorize#access_token=x"}));
+    EXPECT_EQ(callbacks, (std::vector<std::string>{login, shouted}));
 }
 
 TEST_F(AppDelegateTest, OnlyTheEditorTurnsToLandscape) {

@@ -196,11 +196,13 @@ TEST(ContainerTest, KeyBasedContainersAndTheirMixUps) {
     EXPECT_EQ(CWDecryptor::decryptData(container, key, HMACKey).value(), bytesOf("by key"));
     EXPECT_EQ(codeOf(CWDecryptor::decryptData(container, key, bytesOf("other"))), kCWCryptorErrorHMACMismatch);
     // A password cannot open a container that has no salts to derive keys from.
-    EXPECT_EQ(codeOf(CWDecryptor::decryptData(container, "password")), static_cast<int>(CryptoStatus::keySizeError));
-    // With salts in the header the keys always come from the password, an empty one when none was given.
-    Bytes byEmptyPassword = encrypted(bytesOf("empty"), "");
-    EXPECT_EQ(CWDecryptor::decryptData(byEmptyPassword, key, HMACKey).value(), bytesOf("empty"));
-    EXPECT_EQ(codeOf(CWDecryptor::decryptData(encrypted(bytesOf("x"), "pw"), key, HMACKey)), kCWCryptorErrorHMACMismatch);
+    EXPECT_EQ(codeOf(CWDecryptor::decryptData(container, "password")), kCWCryptorErrorKeyKindMismatch);
+    // Anyone can make a password-based container with an empty password: a key
+    // holder must not take it for one of theirs.
+    Bytes forged = encrypted(bytesOf("forged"), "");
+    EXPECT_EQ(codeOf(CWDecryptor::decryptData(forged, key, HMACKey)), kCWCryptorErrorKeyKindMismatch);
+    EXPECT_EQ(codeOf(CWDecryptor::decryptData(forged, key, {})), kCWCryptorErrorKeyKindMismatch);
+    EXPECT_EQ(codeOf(CWDecryptor::decryptData(encrypted(bytesOf("x"), "pw"), key, HMACKey)), kCWCryptorErrorKeyKindMismatch);
 
     // Without an HMAC key there is no HMAC at all.
     Bytes bare = CWEncryptor::encryptData(bytesOf("no mac"), kSettings, key, {}).value();

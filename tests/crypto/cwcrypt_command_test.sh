@@ -119,6 +119,54 @@ expect_failure "bad hex" "hexadecimal" out.bin encrypt --key xyz0 --hmac-key 00 
 expect_failure "unknown verb" "encrypt or decrypt" out.bin frobnicate block.bin out.bin
 expect_failure "unknown option" "unknown option" out.bin encrypt --pasword x block.bin out.bin
 expect_failure "key-based container with a password" "made with keys" out.bin decrypt --password x keyed.cw out.bin
+expect_failure "password container with keys" "made with a password" out.bin decrypt --key "$ekey" --hmac-key "$hkey" made.cw out.bin
+expect_failure "empty password" "the password is empty" out.bin encrypt --password "" block.bin out.bin
+: >empty-password.txt
+expect_failure "empty password file" "the password is empty" out.bin decrypt --password-file empty-password.txt block.bin.cw out.bin
+
+# --- warnings: one line on standard error, the work still done ---
+"$cwcrypt" encrypt --password pw block.bin warned.cw 2>err.txt || fail "encrypt with --password"
+grep -q "warning: --password can be seen" err.txt || fail "no warning about --password: $(cat err.txt)"
+"$cwcrypt" encrypt --openssl --password-file password.txt block.bin warned.ossl 2>err.txt || fail "encrypt --openssl"
+grep -q "warning: .*one round of MD5" err.txt || fail "no warning about the OpenSSL key derivation: $(cat err.txt)"
+"$cwcrypt" decrypt --password-file password.txt block.bin.cw quiet.bin 2>err.txt || fail "decrypt with a password file"
+[[ ! -s err.txt ]] || fail "a password file needs no warning: $(cat err.txt)"
+
+# --- output modes: the umask for a new file, the old mode for a replaced one ---
+modecase() {  # umask, existing mode or -, expected mode
+  rm -f moded.bin
+  if [[ $2 != - ]]; then printf 'old' >moded.bin && chmod "$2" moded.bin; fi
+  (umask "$1" && "$cwcrypt" decrypt --password-file password.txt block.bin.cw moded.bin) || fail "decrypt for modes $*"
+  [[ $(stat -c %a moded.bin) == "$3" ]] || fail "umask $1, existing $2: mode $(stat -c %a moded.bin), not $3"
+}
+modecase 077 - 600
+modecase 022 - 644
+modecase 022 600 600
+modecase 077 640 640
+
+# --- a signal in the middle leaves no temporary file of unchecked plaintext ---
+# (SIGINT too, but a background job of a script has it ignored.)
+for sig in TERM HUP; do
+  rm -f slow.fifo
+  mkfifo slow.fifo
+  "$cwcrypt" decrypt --password-file password.txt slow.fifo killed.bin 2>/dev/null &
+  pid=$!
+  exec 3>slow.fifo
+  head -c 500000 plain.bin.cw >&3
+  for _ in $(seq 200); do ls | grep -q '^killed\.bin\.cwcrypt-' && break; sleep 0.05; done
+  temporary=$(ls | grep '^killed\.bin\.cwcrypt-')
+  [[ -n $temporary ]] || fail "SIG$sig: no temporary file while decrypting"
+  [[ -z $temporary || $(stat -c %a "$temporary") == 600 ]] || fail "SIG$sig: the temporary file is not 0600"
+  kill -"$sig" $pid
+  for _ in $(seq 200); do kill -0 $pid 2>/dev/null || break; sleep 0.05; done
+  exec 3>&-  # the end of the input, for a cwcrypt that lived on
+  wait $pid
+  status=$?
+  [[ $status -gt 128 ]] || fail "SIG$sig: exit status $status, not death by the signal"
+  ! ls | grep -q '\.cwcrypt-' || fail "SIG$sig: left $(ls | grep '\.cwcrypt-') behind"
+  [[ ! -e killed.bin ]] || fail "SIG$sig: wrote killed.bin"
+done
+
 # A failure leaves an existing output file as it was.
 printf 'keep me' >existing.txt
 expect_failure "existing output kept" "HMAC Mismatch" "" decrypt --password nope block.bin.cw existing.txt

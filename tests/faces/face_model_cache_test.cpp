@@ -43,6 +43,23 @@ TEST(FaceModelCache, IsWrittenOnceAndThenServesTheSameModels) {
     ASSERT_TRUE(afterDamage.ok());
     test::expectSameFaces(afterDamage.value()->facesInImage(photo), expected);
     for (const auto& file : cacheFiles) EXPECT_GT(std::filesystem::file_size(file), 1000u) << file;
+
+    // Damaged inside (one byte of every file flipped), or replaced by a few bytes of header:
+    // still not trusted, and rebuilt rather than failing on every later start.
+    for (bool flip : {true, false}) {
+        for (const auto& file : cacheFiles) {
+            std::fstream patch(file, std::ios::in | std::ios::out | std::ios::binary);
+            patch.seekp(flip ? static_cast<std::streamoff>(std::filesystem::file_size(file) / 3) : 92);
+            patch.put('\x7f');
+            patch.close();
+            if (!flip) std::filesystem::resize_file(file, 92);
+        }
+        auto afterPatch = FaceDetector::load(locations);
+        ASSERT_TRUE(afterPatch.ok());
+        test::expectSameFaces(afterPatch.value()->facesInImage(photo), expected);
+        for (const auto& file : cacheFiles) EXPECT_GT(std::filesystem::file_size(file), 1000u) << file;
+        EXPECT_EQ(filesIn(locations.cacheDirectory), cacheFiles);
+    }
 }
 
 TEST(FaceModelCache, AnUnwritableCacheOnlyCostsTime) {

@@ -6,6 +6,7 @@
 
 #include "platform/main_queue.h"
 #include "platform/url_loading.h"
+#include "platform/url_loading/redirects.h"
 #include "tests/support/stand_in_server.h"
 #include "tests/support/temporary_directory.h"
 
@@ -275,6 +276,8 @@ TEST_F(URLConnectionTest, FileUrls) {
     EXPECT_EQ(found->response->statusCode, 200);
     EXPECT_EQ(load(get("file://" + (folder.path() / "missing").string()))->error->code, kURLErrorFileDoesNotExist);
     EXPECT_EQ(load(get("file://" + folder.path().string()))->error->code, kURLErrorFileIsDirectory);
+    // A device never ends: it is refused rather than read into memory.
+    EXPECT_EQ(load(get("file:///dev/zero"))->error->code, kURLErrorNoPermissionsToReadFile);
 }
 
 TEST_F(URLConnectionTest, BlockingSendFollowsRedirectsAndReportsErrors) {
@@ -291,6 +294,134 @@ TEST_F(URLConnectionTest, BlockingSendFollowsRedirectsAndReportsErrors) {
     auto refused = sendSynchronousRequest(get("http://127.0.0.1:" + std::to_string(test::closedPort()) + "/"));
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error().code, kURLErrorCannotConnectToHost);
+}
+
+// Both ways of loading, with what each reports: the body, or the error.
+struct Answer {
+    std::string body;
+    std::optional<Error> error;
+};
+
+class URLLoadingSafetyTest : public URLConnectionTest {
+protected:
+    std::vector<std::pair<std::string, Answer>> bothWays(const URLRequest& request) {
+        auto d = load(request);
+        auto blocking = sendSynchronousRequest(request);
+        Answer blockingAnswer;
+        if (blocking.ok()) blockingAnswer.body.assign(blocking.value().data.begin(), blocking.value().data.end());
+        else blockingAnswer.error = blocking.error();
+        return {{"asynchronous", Answer{d->text(), d->error}}, {"blocking", blockingAnswer}};
+    }
+};
+
+TEST_F(URLLoadingSafetyTest, RedirectsLeadOnlyToHttpAndHttps) {
+    test::TemporaryDirectory folder;
+    const auto secret = folder.path() / "secret.txt";
+    std::ofstream(secret) << "local secret";
+    StandInServer server([&](httplib::Server& s) {
+        s.Get("/to-file", [&](const auto&, auto& res) { res.set_redirect("file://" + secret.string(), 302); });
+    });
+    for (const auto& [way, answer] : bothWays(get(server.url("/to-file")))) {
+        ASSERT_TRUE(answer.error) << way << " read " << answer.body;
+        EXPECT_EQ(answer.error->code, kURLErrorRedirectToNonExistentLocation) << way;
+    }
+
+    URLRequest secure;
+    secure.url = "https://example.com/a";
+    struct Case { std::string location; bool followed; };
+    for (const Case& c : {Case{"https://example.com/b", true}, Case{"https://other.example:8443/", true},
+                          Case{"http://example.com/b", false}, Case{"file:///etc/hostname", false},
+                          Case{"FILE:///etc/hostname", false}, Case{"ftp://example.com/", false}}) {
+        EXPECT_EQ(!url_loading::refusedRedirect(secure, c.location), c.followed) << c.location;
+    }
+    URLRequest plain;
+    plain.url = "http://example.com/a";
+    EXPECT_FALSE(url_loading::refusedRedirect(plain, "https://example.com/b"));
+    EXPECT_FALSE(url_loading::refusedRedirect(plain, "http://example.com/b"));
+}
+
+TEST_F(URLLoadingSafetyTest, CredentialsStayWithTheOriginTheyWereGivenTo) {
+    auto echo = [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(req.get_header_value("Authorization") + "|" + req.get_header_value("Cookie") + "|" +
+                            req.get_header_value("Proxy-Authorization") + "|" + req.get_header_value("X-Other"),
+                        "text/plain");
+    };
+    StandInServer other([&](httplib::Server& s) { s.Get("/echo", echo); });
+    StandInServer server([&](httplib::Server& s) {
+        s.Get("/echo", echo);
+        s.Get("/same", [](const auto&, auto& res) { res.set_redirect("/echo", 302); });
+        s.Get("/away", [&](const auto&, auto& res) { res.set_redirect(other.url("/echo"), 302); });
+    });
+    auto withCredentials = [&](const std::string& path) {
+        URLRequest r = get(server.url(path));
+        r.setValueForHTTPHeaderField("Bearer token", "Authorization");
+        r.setValueForHTTPHeaderField("session=1", "Cookie");
+        r.setValueForHTTPHeaderField("Basic cHJveHk=", "Proxy-Authorization");
+        r.setValueForHTTPHeaderField("kept", "X-Other");
+        return r;
+    };
+    for (const auto& [way, answer] : bothWays(withCredentials("/same")))
+        EXPECT_EQ(answer.body, "Bearer token|session=1|Basic cHJveHk=|kept") << way;
+    // Another port is another origin.
+    for (const auto& [way, answer] : bothWays(withCredentials("/away"))) EXPECT_EQ(answer.body, "|||kept") << way;
+}
+
+TEST_F(URLLoadingSafetyTest, BodiesAndExchangesHaveTheirLimits) {
+    constexpr std::size_t kLimit = 1 << 20;
+    const std::string zeros(8 * kLimit, '\0');
+    const std::string bomb = test::gzipped(zeros);
+    StandInServer server([&](httplib::Server& s) {
+        s.Get("/huge", [&](const auto&, auto& res) {
+            res.set_content_provider(zeros.size(), "application/octet-stream",
+                                     [&](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                         return sink.write(zeros.data() + offset, std::min<std::size_t>(length, 65536));
+                                     });
+        });
+        s.Get("/bomb", [&](const auto&, auto& res) {
+            res.set_header("Content-Encoding", "gzip");
+            res.set_content(bomb, "application/octet-stream");
+        });
+        s.Get("/trickle", [](const auto&, auto& res) {
+            res.set_chunked_content_provider("text/plain", [](std::size_t offset, httplib::DataSink& sink) {
+                std::this_thread::sleep_for(100ms);
+                if (offset >= 40 || !sink.is_writable()) return false;
+                return sink.write("x", 1);
+            });
+        });
+    });
+    ASSERT_LT(bomb.size(), kLimit / 10);
+    for (const char* path : {"/huge", "/bomb"}) {
+        URLRequest request = get(server.url(path));
+        request.maximumBodyLength = kLimit;
+        for (const auto& [way, answer] : bothWays(request)) {
+            ASSERT_TRUE(answer.error) << path << " " << way;
+            EXPECT_EQ(answer.error->code, kURLErrorDataLengthExceedsMaximum) << path << " " << way;
+        }
+    }
+    // Each byte comes well within the stall time-out; the whole takes longer than allowed.
+    URLRequest trickle = get(server.url("/trickle"), 2);
+    trickle.resourceTimeoutInterval = 0.5;
+    for (const auto& [way, answer] : bothWays(trickle)) {
+        ASSERT_TRUE(answer.error) << way;
+        EXPECT_EQ(answer.error->code, kURLErrorTimedOut) << way;
+    }
+}
+
+TEST_F(URLLoadingSafetyTest, HeadersCannotStartLinesOfTheirOwn) {
+    StandInServer server([](httplib::Server& s) {
+        s.Get("/", [](const auto& req, auto& res) { res.set_content(req.get_header_value("X-Injected"), "text/plain"); });
+    });
+    for (const auto& [name, value] : {std::pair<std::string, std::string>{"X-Test", "a\r\nX-Injected: yes"},
+                                      {"X-Test", "a\nX-Injected: yes"},
+                                      {"X-Test\r\nX-Injected", "yes"}}) {
+        URLRequest request = get(server.url("/"));
+        request.setValueForHTTPHeaderField(value, name);
+        for (const auto& [way, answer] : bothWays(request)) {
+            ASSERT_TRUE(answer.error) << way << " sent " << answer.body;
+            EXPECT_EQ(answer.error->code, kURLErrorBadURL) << way;
+        }
+    }
+    EXPECT_EQ(server.requestCount(), 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/main_queue.h"
+#include "platform/url_loading/url_error.h"
 #include "sdk/core/vlq_networking.h"
 #include "sdk/core/vlq_networking_operation.h"
 #include "tests/support/stand_in_server.h"
@@ -30,10 +31,11 @@ TEST(VLQNetworkingRequest, QueryStringsJoinTheUrlsOwnQuery) {
     EXPECT_EQ(empty->url, "http://127.0.0.1/x");
 }
 
-TEST(VLQNetworkingRequest, EscapingLeavesReservedCharactersAlone) {
+TEST(VLQNetworkingRequest, EscapingKeepsEveryValueWhole) {
     auto request = VLQNetworkingRequest::requestWithURL("http://127.0.0.1/x");
-    request->addParameter(VLQNetworkingParameter::parameterWithValue("a&b=c d\"é", "q"));
-    EXPECT_EQ(request->queryString(), "q=a&b=c%20d%22%C3%A9");
+    request->addParameter(VLQNetworkingParameter::parameterWithValue("a&b=c d\"é+/?:@", "q"));
+    EXPECT_EQ(request->queryString(), "q=a%26b%3Dc%20d%22%C3%A9%2B/?:@");
+    EXPECT_EQ(VLQNetworking::formatParameters({{"k", "1&2=3+4"}}), "k=1%262%3D3%2B4");
     EXPECT_EQ(VLQNetworking::formatParameters({{"ids", {"first", "second"}}}), "ids[]=first&ids[]=second");
     EXPECT_EQ(VLQNetworking::createURL("http://127.0.0.1/x", {{"n", 5}}), "http://127.0.0.1/x?n=5");
     EXPECT_EQ(VLQNetworking::createURL("http://127.0.0.1/x", nlohmann::json::object()), "http://127.0.0.1/x");
@@ -122,6 +124,66 @@ TEST_F(VLQNetworkingTest, RequestsRunOneAtATimeWithHandlersOnTheMainThread) {
     EXPECT_EQ(uploaded, "a.txt:file bytes:on every request");
     EXPECT_EQ(activityPeak, 1);
     EXPECT_EQ(networking.activityCount(), 0);
+}
+
+TEST_F(VLQNetworkingTest, ValuesNamesAndFileNamesArriveAsSent) {
+    test::StandInServer server([&](httplib::Server& s) {
+        s.Get("/query", [](const httplib::Request& req, auto& res) {
+            res.set_content(std::to_string(req.params.size()) + " " + req.get_param_value("q"), "text/plain");
+        });
+        s.Post("/upload", [](const httplib::Request& req, auto& res) {
+            std::string names;
+            for (const auto& [name, file] : req.files) names += name + "|" + file.filename + "|" + file.content + ";";
+            res.set_content(names, "text/plain");
+        });
+    });
+    auto textOf = [&](std::shared_ptr<VLQNetworkingRequest> request) {
+        std::string text;
+        bool done = false;
+        networking.fetchRequest(std::move(request), [&](const VLQBody& body, const HTTPURLResponse*, const Error*) {
+            if (const auto* s = std::get_if<std::string>(&body)) text = *s;
+            done = true;
+        });
+        EXPECT_TRUE(queue.runUntil([&] { return done; }, 10));
+        return text;
+    };
+    EXPECT_EQ(textOf(VLQNetworkingRequest::requestWithURL(server.url("/query"), {{"q", "fish & chips=1+1"}})),
+              "1 fish & chips=1+1");
+
+    test::TemporaryDirectory folder;
+    const auto file = folder.path() / "say \"hi\".txt";
+    std::ofstream(file) << "quoted";
+    auto upload = VLQNetworkingRequest::requestWithURL(server.url("/upload"));
+    upload->addParameter(VLQNetworkingParameter::parameterWithPath(file, "up\"load"));
+    // A name that ends its quote and its line would otherwise add a part of its own.
+    upload->addParameter(VLQNetworkingParameter::parameterWithValue("v", "a\"\r\n\r\nforged"));
+    const std::string parts = textOf(upload);
+    EXPECT_NE(parts.find("up%22load|say %22hi%22.txt|quoted;"), std::string::npos) << parts;
+    EXPECT_NE(parts.find("a%22%0D%0A%0D%0Aforged||v;"), std::string::npos) << parts;
+}
+
+TEST_F(VLQNetworkingTest, RepliesLongerThanTheClientAllowsFail) {
+    const std::string reply(300000, 'r');
+    test::StandInServer server([&](httplib::Server& s) {
+        s.Get("/reply", [&](const auto&, auto& res) { res.set_content(reply, "text/plain"); });
+    });
+    auto fetch = [&] {
+        std::optional<Error> error;
+        bool done = false;
+        networking.fetchRequest(VLQNetworkingRequest::requestWithURL(server.url("/reply")),
+                                [&](const VLQBody&, const HTTPURLResponse*, const Error* e) {
+                                    if (e) error = *e;
+                                    done = true;
+                                });
+        EXPECT_TRUE(queue.runUntil([&] { return done; }, 10));
+        return error;
+    };
+    EXPECT_EQ(networking.maximumResponseLength(), 32u * 1024 * 1024);
+    EXPECT_FALSE(fetch());
+    networking.setMaximumResponseLength(100000);
+    auto error = fetch();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, kURLErrorDataLengthExceedsMaximum);
 }
 
 TEST_F(VLQNetworkingTest, ProgressIsUnknownForCompressedAnswers) {

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 
 #include "platform/files.h"
 
@@ -62,6 +64,67 @@ TEST_F(FilesTest, ANewFileNeverReplacesOneThatIsThere) {
 
 TEST_F(FilesTest, ReadingAMissingFileIsAnError) {
     EXPECT_FALSE(readFile(dir / "nothing").ok());
+}
+
+// Sets the umask for the life of the object.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask) : old_(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(old_); }
+
+private:
+    mode_t old_;
+};
+
+mode_t modeOf(const fs::path& path) {
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    return info.st_mode & 07777;
+}
+
+TEST_F(FilesTest, WrittenFilesFollowTheUmaskOrKeepTheModeTheyHad) {
+    const std::vector<std::uint8_t> bytes{1, 2, 3};
+    struct Case { mode_t umask; std::optional<mode_t> existing; FileAccess access; mode_t expected; };
+    const Case cases[] = {
+        {077, std::nullopt, FileAccess::userDefault, 0600},
+        {022, std::nullopt, FileAccess::userDefault, 0644},
+        {027, std::nullopt, FileAccess::userDefault, 0640},
+        {022, 0600, FileAccess::userDefault, 0600},
+        {077, 0644, FileAccess::userDefault, 0644},
+        {022, std::nullopt, FileAccess::ownerOnly, 0600},
+        {022, 0644, FileAccess::ownerOnly, 0600},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        const fs::path file = dir / ("out" + std::to_string(i++));
+        if (c.existing) {
+            ASSERT_FALSE(writeFileAtomically(file, bytes));
+            ::chmod(file.c_str(), *c.existing);
+        }
+        ScopedUmask mask(c.umask);
+        EXPECT_EQ(currentUmask(), c.umask);
+        ASSERT_FALSE(writeFileAtomically(file, bytes, c.access));
+        EXPECT_EQ(modeOf(file), c.expected) << "umask " << std::oct << c.umask << " existing "
+                                            << c.existing.value_or(0);
+        const fs::path fresh = file.string() + ".new";
+        ASSERT_FALSE(writeNewFileAtomically(fresh, bytes, c.access));
+        EXPECT_EQ(modeOf(fresh), c.access == FileAccess::ownerOnly ? 0600 : 0666 & ~c.umask);
+    }
+}
+
+TEST_F(FilesTest, PrivateFilesAndTheirFolderAreTheUsersAlone) {
+    const fs::path file = dir / "cache" / "data.sqlite";
+    ASSERT_FALSE(makePrivateFile(file));
+    EXPECT_EQ(modeOf(file.parent_path()), 0700u);
+    EXPECT_EQ(modeOf(file), 0600u);
+    ::chmod(file.parent_path().c_str(), 0755);
+    ::chmod(file.c_str(), 0644);
+    std::ofstream(file.string() + "-wal") << "journal";
+    ::chmod((file.string() + "-wal").c_str(), 0644);
+    ASSERT_FALSE(makePrivateFile(file));
+    EXPECT_EQ(modeOf(file.parent_path()), 0700u);
+    EXPECT_EQ(modeOf(file), 0600u);
+    EXPECT_EQ(modeOf(file.string() + "-wal"), 0600u);
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <turbojpeg.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/graphics/image_codec.h"
 #include "platform/graphics/upright_bitmap.h"
@@ -100,10 +103,10 @@ TEST(ImageCodec, ReducedDecodeStaysLargeEnoughForTheFit) {
     }
 }
 
-// Overwrites the first SOF0 frame's height and width.
+// Overwrites the first frame header's height and width (baseline SOF0 or progressive SOF2).
 std::vector<std::uint8_t> withJpegDimensions(std::vector<std::uint8_t> jpeg, int width, int height) {
     for (std::size_t i = 2; i + 9 < jpeg.size(); ++i)
-        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
             jpeg[i + 5] = static_cast<std::uint8_t>(height >> 8), jpeg[i + 6] = static_cast<std::uint8_t>(height);
             jpeg[i + 7] = static_cast<std::uint8_t>(width >> 8), jpeg[i + 8] = static_cast<std::uint8_t>(width);
             break;
@@ -122,8 +125,90 @@ std::vector<std::uint8_t> withPngDimensions(std::vector<std::uint8_t> png, std::
     return png;
 }
 
+// A progressive JPEG of the bitmap, as cameras and web sites write them.
+std::vector<std::uint8_t> encodeProgressiveJpeg(const Bitmap& b) {
+    tjhandle tj = tjInitCompress();
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    const int status = tjCompress2(tj, reinterpret_cast<const unsigned char*>(b.words().data()), b.width(), 0,
+                                   b.height(), TJPF_BGRA, &out, &size, TJSAMP_420, 95, TJFLAG_PROGRESSIVE);
+    EXPECT_EQ(status, 0);
+    std::vector<std::uint8_t> jpeg(out, out + size);
+    tjFree(out);
+    tjDestroy(tj);
+    return jpeg;
+}
+
+// A 16-bit grey PNG with no gAMA, sRGB or iCCP chunk, every sample at value.
+std::vector<std::uint8_t> sixteenBitGreyPng(std::uint16_t value) {
+    std::vector<std::uint8_t> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    auto chunk = [&](const char* type, const std::vector<std::uint8_t>& data) {
+        const auto length = static_cast<std::uint32_t>(data.size());
+        for (int i = 3; i >= 0; --i) png.push_back(static_cast<std::uint8_t>(length >> (8 * i)));
+        const std::size_t start = png.size();
+        png.insert(png.end(), type, type + 4);
+        png.insert(png.end(), data.begin(), data.end());
+        const auto crc = static_cast<std::uint32_t>(crc32(0, png.data() + start, static_cast<uInt>(png.size() - start)));
+        for (int i = 3; i >= 0; --i) png.push_back(static_cast<std::uint8_t>(crc >> (8 * i)));
+    };
+    chunk("IHDR", {0, 0, 0, 4, 0, 0, 0, 2, 16, 0, 0, 0, 0});
+    std::vector<std::uint8_t> rows;
+    for (int y = 0; y < 2; ++y) {
+        rows.push_back(0);
+        for (int x = 0; x < 4; ++x) rows.insert(rows.end(), {static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)});
+    }
+    std::vector<std::uint8_t> compressed(compressBound(static_cast<uLong>(rows.size())));
+    uLongf length = static_cast<uLongf>(compressed.size());
+    compress(compressed.data(), &length, rows.data(), static_cast<uLong>(rows.size()));
+    compressed.resize(length);
+    chunk("IDAT", compressed);
+    chunk("IEND", {});
+    return png;
+}
+
+TEST(ImageCodec, SixteenBitPngsWithoutGammaAreSrgb) {
+    auto decoded = decodeImage(sixteenBitGreyPng(64 * 257));
+    ASSERT_TRUE(decoded.ok()) << decoded.error().description;
+    const Rgba p = Bitmap::unpackPixel(decoded.value().bitmap().row(1)[3]);
+    EXPECT_NEAR(p.r, 64, 1);
+    EXPECT_NEAR(p.g, 64, 1);
+    EXPECT_NEAR(p.b, 64, 1);
+}
+
+TEST(ImageCodec, ProgressiveJpegsDecodeWithinTheirOwnLimit) {
+    const Bitmap pixels = distinctPixels(64, 48);
+    const auto progressive = encodeProgressiveJpeg(pixels);
+    auto decoded = decodeImage(progressive);
+    ASSERT_TRUE(decoded.ok()) << decoded.error().description;
+    // The same picture as its baseline encoding at the same quality, up to rounding.
+    EXPECT_LE(maxDifference(decoded.value().bitmap(), decodeImage(encodeJpeg(pixels)).value().bitmap()), 4);
+    // A few kilobytes that claim 36 million pixels would need all their coefficients in memory at once.
+    auto claimed = decodeImage(withJpegDimensions(progressive, 6000, 6000));
+    ASSERT_FALSE(claimed.ok());
+    EXPECT_EQ(claimed.error().code, static_cast<int>(ImageErrorCode::TooLarge)) << claimed.error().description;
+}
+
+TEST(ImageCodec, PhotoFilesMustBeRegularAndOfBoundedSize) {
+    auto device = readImageFile("/dev/zero");
+    ASSERT_FALSE(device.ok());
+    EXPECT_EQ(device.error().code, static_cast<int>(ImageErrorCode::Unreadable));
+    const auto folder = std::filesystem::temp_directory_path() / ("mugzap-huge-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const auto huge = folder / "huge.jpg";
+    std::ofstream(huge) << "\xFF\xD8\xFF";
+    std::filesystem::resize_file(huge, kMaxImageFileBytes + 1);  // sparse: no disk is used
+    auto tooLarge = readImageFile(huge);
+    std::filesystem::remove_all(folder);
+    ASSERT_FALSE(tooLarge.ok());
+    EXPECT_EQ(tooLarge.error().code, static_cast<int>(ImageErrorCode::TooLarge));
+}
+
 TEST(ImageCodec, BadInputGivesAClearError) {
     const auto jpeg = encodeJpeg(distinctPixels(40, 30));
+    // A third of a larger picture, closed with an end marker as if it were whole.
+    auto thirdAndEnd = encodeJpeg(distinctPixels(240, 180));
+    thirdAndEnd.resize(thirdAndEnd.size() / 3);
+    thirdAndEnd.insert(thirdAndEnd.end(), {0xFF, 0xD9});
     const auto png = pngRepresentation(Image(distinctPixels(40, 30))).value();
     std::vector<std::uint8_t> corruptJpeg = jpeg;
     std::fill(corruptJpeg.begin() + 4, corruptJpeg.begin() + 40, 0x00);
@@ -134,6 +219,7 @@ TEST(ImageCodec, BadInputGivesAClearError) {
         {"text", {'h', 'e', 'l', 'l', 'o'}, ImageErrorCode::NotAnImage},
         {"JPEG magic only", {0xFF, 0xD8, 0xFF}, ImageErrorCode::Corrupt},
         {"truncated JPEG", {jpeg.begin(), jpeg.begin() + static_cast<long>(jpeg.size() * 2 / 3)}, ImageErrorCode::Truncated},
+        {"a third of a JPEG and an end marker", thirdAndEnd, ImageErrorCode::Truncated},
         {"corrupt JPEG header", corruptJpeg, ImageErrorCode::Corrupt},
         {"JPEG of 20000 x 20000", withJpegDimensions(jpeg, 20000, 20000), ImageErrorCode::TooLarge},
         {"JPEG of zero height", withJpegDimensions(jpeg, 40, 0), ImageErrorCode::Corrupt},

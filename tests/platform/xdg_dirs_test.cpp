@@ -1,6 +1,9 @@
 #include "platform/xdg_dirs.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -50,6 +53,29 @@ TEST(XdgDirs, PicturesComeFromTheVariableThenUserDirsThenTheHome) {
     }
     ScopedVariable absolute("XDG_PICTURES_DIR", "/srv/photos");
     EXPECT_EQ(picturesDirectory(), "/srv/photos");
+}
+
+TEST(XdgDirs, WithoutAHomeThereAreNoFoldersRatherThanSharedOnes) {
+    // No HOME and no passwd entry: only a user id unknown to the system has that, which
+    // takes root to become, in a child process of its own.
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to become a user without a passwd entry";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_PICTURES_DIR"})
+            ::unsetenv(name);
+        ::setenv("TMPDIR", "/tmp", 1);
+        uid_t unknown = 54321;
+        while (::getpwuid(unknown)) ++unknown;
+        if (::setuid(unknown) != 0) ::_exit(2);
+        const bool none = configDirectory().empty() && dataDirectory().empty() && cacheDirectory().empty() &&
+                          picturesDirectory().empty();
+        ::_exit(none ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "a folder was made up without a home";
 }
 
 }  // namespace

@@ -364,6 +364,32 @@ TEST_F(ShareTest, MailGoesToXdgEmailWithTheWatermarkedPngAttached) {
     EXPECT_EQ(significantEvents(), 1);
 }
 
+TEST_F(ShareTest, RecipientsThatCarryMoreThanAnAddressAreRefused) {
+    installMailClient(0);
+    for (const char* recipient : {"mailto:x@y?attach=/etc/passwd", "x@y?attach=/etc/passwd", "x@y&attach=/etc/passwd",
+                                  "-x@y", "x@y\nBcc: z@w", ""}) {
+        std::optional<MailComposeResult> result;
+        std::optional<Error> error;
+        MailMessage message;
+        message.toRecipients = {recipient};
+        mail.compose(message, [&](MailComposeResult r, std::optional<Error> e) {
+            result = r;
+            error = e;
+        });
+        ASSERT_TRUE(queue.runUntil([&] { return result.has_value(); }, 10));
+        EXPECT_EQ(*result, MailComposeResult::Failed) << recipient;
+        ASSERT_TRUE(error) << recipient;
+        EXPECT_EQ(error->code, EINVAL) << recipient;
+        EXPECT_FALSE(std::filesystem::exists(mailArguments())) << recipient;
+    }
+    std::optional<MailComposeResult> result;
+    MailMessage message;
+    message.toRecipients = {"friend@example.com"};
+    mail.compose(message, [&](MailComposeResult r, auto) { result = r; });
+    ASSERT_TRUE(queue.runUntil([&] { return result.has_value(); }, 10));
+    EXPECT_EQ(*result, MailComposeResult::Sent);
+}
+
 TEST_F(ShareTest, AFailedMailPutsTheButtonBackAndSaysSo) {
     installMailClient(3);
     auto screen = makeScreen();
