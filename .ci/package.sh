@@ -12,5 +12,11 @@ appstreamcli validate --no-net data/io.github.mugzap.Mugzap.metainfo.xml
 if command -v ccache >/dev/null; then
   export CMAKE_CXX_COMPILER_LAUNCHER=ccache CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1 CCACHE_COMPILERCHECK=content
 fi
-dpkg-buildpackage -b -us -uc -jauto
+# The build log is long: it is shown only when the build fails.
+log=../package-build.log
+if ! dpkg-buildpackage -b -us -uc -jauto >"$log" 2>&1; then
+  tail -n 150 "$log"
+  exit 1
+fi
+tail -n 3 "$log"
 lintian --fail-on error ../mugzap_*.changes
