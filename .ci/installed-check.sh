@@ -22,8 +22,9 @@ cwcrypt encrypt --password-file password plain sealed
 cwcrypt decrypt --password-file password sealed opened
 cmp plain opened
 
-# The application opens the sample and bombs it: the lifetime bombing count reaches the
+# The application opens the sample and bombs it: the lifetime bombing count reaches its own
 # preferences. It is still running when the time is up (exit status 124).
+export XDG_CONFIG_HOME="$work/app-config"
 status=0
 timeout --kill-after=5 15 xvfb-run -a -s "-screen 0 1024x768x24" \
   dbus-run-session -- env NO_AT_BRIDGE=1 mugzap-app /usr/share/mugzap/sample.jpg >app.log 2>&1 || status=$?
