@@ -1,7 +1,12 @@
 #include "platform/graphics/image_codec.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
+#include <cstring>
 
 namespace mugzap {
 
@@ -28,23 +33,44 @@ Result<Image> decodeImage(std::span<const std::uint8_t> data, const DecodeOption
     return imageError(ImageErrorCode::NotAnImage, "Not a JPEG or PNG image");
 }
 
+namespace {
+
+// Closes the descriptor on every way out.
+struct FileDescriptor {
+    int fd;
+    ~FileDescriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+}  // namespace
+
 Result<Image> readImageFile(const std::filesystem::path& path, const DecodeOptions& options) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return imageError(ImageErrorCode::Unreadable, "Cannot open " + path.string());
+    // O_NONBLOCK: opening a pipe nobody writes to would otherwise wait forever.
+    FileDescriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+    if (file.fd < 0) return imageError(ImageErrorCode::Unreadable, "Cannot open " + path.string() + ": " + std::strerror(errno));
+    struct stat info {};
+    if (::fstat(file.fd, &info) != 0)
+        return imageError(ImageErrorCode::Unreadable, "Cannot read " + path.string() + ": " + std::strerror(errno));
+    if (S_ISDIR(info.st_mode)) return imageError(ImageErrorCode::Unreadable, path.string() + " is a folder, not a photo");
     // Devices and pipes never end (/dev/zero); a photo is a file of bounded size.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
+    if (!S_ISREG(info.st_mode))
         return imageError(ImageErrorCode::Unreadable, path.string() + " is not a regular file");
-    const auto size = std::filesystem::file_size(path, error);
-    if (error) return imageError(ImageErrorCode::Unreadable, "Cannot read " + path.string());
+    const auto size = static_cast<std::uint64_t>(info.st_size);
     if (size > kMaxImageFileBytes)
         return imageError(ImageErrorCode::TooLarge, path.string() + " is larger than " +
                                                         std::to_string(kMaxImageFileBytes / 1'000'000) + " MB");
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     // A file that grew meanwhile is read as far as it was; one that shrank is what it is now.
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    if (in.bad()) return imageError(ImageErrorCode::Unreadable, "Cannot read " + path.string());
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(file.fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return imageError(ImageErrorCode::Unreadable, "Cannot read " + path.string() + ": " + std::strerror(errno));
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
     auto image = decodeImage(bytes, options);
     if (!image) {
         Error e = image.error();

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,6 +50,43 @@ TEST_F(FilesTest, AFailedWriteLeavesNothingBehind) {
         fs::permissions(dir, fs::perms::owner_all);
     }
     EXPECT_TRUE(fs::is_empty(dir));
+}
+
+// Links stay links and their files are written; pipes and devices are written through,
+// never replaced by a file; a folder stays a folder.
+TEST_F(FilesTest, WritesWhateverKindOfPathItIsGiven) {
+    const std::vector<std::uint8_t> bytes{1, 2, 3};
+    std::ofstream(dir / "target.bin") << "old";
+    fs::create_symlink("target.bin", dir / "link.bin");
+    fs::create_directory(dir / "sub");
+    fs::create_symlink("sub/made.bin", dir / "dangling.bin");
+    fs::create_directory(dir / "folder");
+
+    ASSERT_FALSE(writeFileAtomically(dir / "link.bin", bytes));
+    EXPECT_TRUE(fs::is_symlink(dir / "link.bin"));
+    EXPECT_EQ(readFile(dir / "target.bin").value(), bytes);
+    ASSERT_FALSE(writeFileAtomically(dir / "dangling.bin", bytes));
+    EXPECT_TRUE(fs::is_symlink(dir / "dangling.bin"));
+    EXPECT_EQ(readFile(dir / "sub" / "made.bin").value(), bytes);
+
+    auto folder = writeFileAtomically(dir / "folder", bytes);
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder->code, EISDIR);
+    EXPECT_TRUE(fs::is_directory(dir / "folder"));
+
+    ASSERT_FALSE(writeFileAtomically("/dev/null", bytes));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+
+    const fs::path fifo = dir / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ASSERT_FALSE(writeFileAtomically(fifo, bytes));
+    std::uint8_t got[8] = {};
+    EXPECT_EQ(::read(reader, got, sizeof got), 3);
+    ::close(reader);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 6);  // no temporary left
 }
 
 TEST_F(FilesTest, ANewFileNeverReplacesOneThatIsThere) {

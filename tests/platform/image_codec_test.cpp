@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <turbojpeg.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -198,7 +199,17 @@ TEST(ImageCodec, PhotoFilesMustBeRegularAndOfBoundedSize) {
     std::ofstream(huge) << "\xFF\xD8\xFF";
     std::filesystem::resize_file(huge, kMaxImageFileBytes + 1);  // sparse: no disk is used
     auto tooLarge = readImageFile(huge);
+    // A pipe nobody writes to must not keep the reader waiting; a folder is no photo either.
+    const auto fifo = folder / "fifo.jpg";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto pipe = readImageFile(fifo);
+    auto directory = readImageFile(folder);
     std::filesystem::remove_all(folder);
+    for (const auto* special : {&pipe, &directory}) {
+        ASSERT_FALSE(special->ok());
+        EXPECT_EQ(special->error().code, static_cast<int>(ImageErrorCode::Unreadable));
+    }
+    EXPECT_NE(directory.error().description.find("is a folder"), std::string::npos);
     ASSERT_FALSE(tooLarge.ok());
     EXPECT_EQ(tooLarge.error().code, static_cast<int>(ImageErrorCode::TooLarge));
 }
