@@ -29,7 +29,7 @@ bool startsWith(std::span<const std::uint8_t> data, std::initializer_list<std::u
 Result<Image> decodeImage(std::span<const std::uint8_t> data, const DecodeOptions& options) {
     if (data.empty()) return imageError(ImageErrorCode::Empty, "No image data");
     if (startsWith(data, {0xFF, 0xD8, 0xFF})) return codec_detail::decodeJpeg(data, options);
-    if (startsWith(data, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'})) return codec_detail::decodePng(data);
+    if (startsWith(data, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'})) return codec_detail::decodePng(data, options);
     return imageError(ImageErrorCode::NotAnImage, "Not a JPEG or PNG image");
 }
 

@@ -31,9 +31,9 @@ inline constexpr std::uint64_t kMaxDecodedPixels = 100'000'000;
 inline constexpr std::uint64_t kMaxImageFileBytes = 200'000'000;
 
 struct DecodeOptions {
-    // When positive, a JPEG may be decoded at a reduced size (1/2, 1/4, 1/8 ...)
-    // as long as both sides stay at least as large as a fit into a square of
-    // this side would need. Zero decodes at full size.
+    // When positive, a JPEG may be decoded at a reduced size (1/2, 1/4, 1/8 ...),
+    // and a PNG at 1/n, as long as both sides stay at least as large as a fit
+    // into a square of this side would need. Zero decodes at full size.
     int minimumFitSide = 0;
 };
 
@@ -50,7 +50,9 @@ ImageOrientation orientationFromExif(int exifOrientation);
 namespace codec_detail {
 Error imageError(ImageErrorCode code, std::string description);
 Result<Image> decodeJpeg(std::span<const std::uint8_t> data, const DecodeOptions& options);
-Result<Image> decodePng(std::span<const std::uint8_t> data);
+Result<Image> decodePng(std::span<const std::uint8_t> data, const DecodeOptions& options);
+// A PNG of width × height read a row at a time into a picture 1/factor of its size.
+Result<Image> decodePngReduced(std::span<const std::uint8_t> data, int factor, int width, int height);
 // The EXIF orientation value of a JPEG, or 0 when it has none.
 int readExifOrientation(std::span<const std::uint8_t> jpeg);
 }  // namespace codec_detail

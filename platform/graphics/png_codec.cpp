@@ -2,7 +2,9 @@
 // structure instead of jumping out of the caller.
 #include <png.h>
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <string>
 
 #include "platform/graphics/image_codec.h"
@@ -39,11 +41,25 @@ bool hasAlphaChannel(AlphaInfo info) {
     }
 }
 
+// The largest whole reduction that keeps a fit into minimumFitSide × minimumFitSide sharp:
+// both reduced sides at least as large as the fitted picture's.
+int reductionFactor(std::uint64_t width, std::uint64_t height, int minimumFitSide) {
+    const std::uint64_t longer = std::max(width, height);
+    if (minimumFitSide <= 0 || longer <= static_cast<std::uint64_t>(minimumFitSide)) return 1;
+    const double fit = static_cast<double>(minimumFitSide) / static_cast<double>(longer);
+    auto sharpEnough = [&](std::uint64_t side, std::uint64_t factor) {
+        return static_cast<double>((side + factor - 1) / factor) >= std::ceil(static_cast<double>(side) * fit);
+    };
+    std::uint64_t factor = 1;
+    while (sharpEnough(width, factor + 1) && sharpEnough(height, factor + 1)) ++factor;
+    return static_cast<int>(factor);
+}
+
 }  // namespace
 
 namespace codec_detail {
 
-Result<Image> decodePng(std::span<const std::uint8_t> data) {
+Result<Image> decodePng(std::span<const std::uint8_t> data, const DecodeOptions& options) {
     PngImage png;
     if (!png_image_begin_read_from_memory(&png.image, data.data(), data.size()))
         return imageError(ImageErrorCode::Corrupt, std::string("Bad PNG: ") + png.image.message);
@@ -52,6 +68,9 @@ Result<Image> decodePng(std::span<const std::uint8_t> data) {
     if (std::uint64_t{width} * height > kMaxDecodedPixels)
         return imageError(ImageErrorCode::TooLarge, "PNG of " + std::to_string(width) + " x " + std::to_string(height) +
                                                         " pixels is larger than allowed");
+    // A picture that is only to be fitted is reduced as it is read, never held at full size.
+    if (const int factor = reductionFactor(width, height, options.minimumFitSide); factor > 1)
+        return decodePngReduced(data, factor, static_cast<int>(width), static_cast<int>(height));
     const bool alpha = (png.image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
     png.image.format = kNativeArgbFormat;
     // 16-bit samples without a gAMA or sRGB chunk are sRGB like every other picture;
