@@ -43,11 +43,10 @@ struct FileDescriptor {
     }
 };
 
-}  // namespace
-
-Result<Image> readImageFile(const std::filesystem::path& path, const DecodeOptions& options) {
+// Opens the photo file into file, and says its size, or why it is no photo file.
+Result<std::uint64_t> openImageFile(const std::filesystem::path& path, FileDescriptor& file) {
     // O_NONBLOCK: opening a pipe nobody writes to would otherwise wait forever.
-    FileDescriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+    file.fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (file.fd < 0) return imageError(ImageErrorCode::Unreadable, "Cannot open " + path.string() + ": " + std::strerror(errno));
     struct stat info {};
     if (::fstat(file.fd, &info) != 0)
@@ -60,6 +59,23 @@ Result<Image> readImageFile(const std::filesystem::path& path, const DecodeOptio
     if (size > kMaxImageFileBytes)
         return imageError(ImageErrorCode::TooLarge, path.string() + " is larger than " +
                                                         std::to_string(kMaxImageFileBytes / 1'000'000) + " MB");
+    return size;
+}
+
+}  // namespace
+
+std::optional<Error> checkImageFile(const std::filesystem::path& path) {
+    FileDescriptor file{-1};
+    auto size = openImageFile(path, file);
+    if (!size) return size.error();
+    return std::nullopt;
+}
+
+Result<Image> readImageFile(const std::filesystem::path& path, const DecodeOptions& options) {
+    FileDescriptor file{-1};
+    const auto opened = openImageFile(path, file);
+    if (!opened) return opened.error();
+    const std::uint64_t size = opened.value();
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
     // A file that grew meanwhile is read as far as it was; one that shrank is what it is now.
     std::size_t got = 0;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -39,6 +40,8 @@ struct DecodeOptions {
 
 Result<Image> decodeImage(std::span<const std::uint8_t> data, const DecodeOptions& options = {});
 Result<Image> readImageFile(const std::filesystem::path& path, const DecodeOptions& options = {});
+// Whether readImageFile could open the file at all: a readable regular file of bounded size.
+std::optional<Error> checkImageFile(const std::filesystem::path& path);
 
 // quality runs from 0 (smallest) to 1 (best), as the platform's JPEG representation takes it.
 Result<std::vector<std::uint8_t>> jpegRepresentation(const Image& image, float quality);

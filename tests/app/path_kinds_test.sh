@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # What mugzap does with every kind of path it may be given to read or to write:
 # folders, missing and unreadable files, links, pipes, devices and "-".
-# usage: path_kinds_test.sh MUGZAP ASSETS
+# usage: path_kinds_test.sh MUGZAP ASSETS [MUGZAP_APP]
 set -u
 mugzap=$(realpath "$1")
+app=${3:+$(realpath "$3")}
 sample=$(realpath "$2/sample.jpg")
 dir=$(mktemp -d)
 cleanup() {
@@ -65,6 +66,12 @@ for c in "${read_cases[@]}"; do
   expect "fit $path" "$status" "$text" "$mugzap" fit "$path" -o fitted.jpg
   expect "bomb $path" "$status" "$text" "$mugzap" bomb "$path" -o bombed.jpg
   expect "detect $path" "$status" "$text" "$mugzap" detect "$path"
+  # The application refuses what it cannot open before it opens a window (the rest it would open,
+  # and say in an alert what is wrong with the picture).
+  if [[ -n $app && $text == *"Cannot open"* || -n $app && $text == *" is "* ]] && [[ $path != - ]]; then
+    expect "mugzap-app $path" "$status" "$text" env -u DISPLAY -u WAYLAND_DISPLAY "$app" "$path"
+    grep -qF "mugzap-app: " err.txt || fail "mugzap-app $path: $(cat err.txt)"
+  fi
   if [[ $status == 0 ]]; then
     is_jpeg fitted.jpg && is_jpeg bombed.jpg || fail "$path: no JPEG written"
   else
