@@ -101,6 +101,12 @@ std::optional<Error> writeThroughTemporaryFile(const std::filesystem::path& path
 }  // namespace
 
 int openPipeOrDevice(const std::filesystem::path& path) {
+    // A socket cannot be opened at all; say so at once.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
     // A plain open of a pipe nobody reads would wait forever; a reader started just
     // before us (cat fifo & mugzap ... -o fifo) gets five seconds to open its end.
     for (int attempt = 0;; ++attempt) {

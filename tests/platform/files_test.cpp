@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -86,7 +89,20 @@ TEST_F(FilesTest, WritesWhateverKindOfPathItIsGiven) {
     EXPECT_EQ(::read(reader, got, sizeof got), 3);
     ::close(reader);
     EXPECT_TRUE(fs::is_fifo(fifo));
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 6);  // no temporary left
+
+    // A socket cannot be opened: an error at once, the socket left as it is.
+    const fs::path socketPath = dir / "socket";
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    auto socket = writeFileAtomically(socketPath, bytes);
+    ::close(listener);
+    ASSERT_TRUE(socket);
+    EXPECT_EQ(socket->code, EOPNOTSUPP);
+    EXPECT_TRUE(fs::is_socket(socketPath));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 7);  // no temporary left
 }
 
 TEST_F(FilesTest, ANewFileNeverReplacesOneThatIsThere) {
