@@ -76,6 +76,20 @@ Result<Image> readImageFile(const std::filesystem::path& path, const DecodeOptio
     const auto opened = openImageFile(path, file);
     if (!opened) return opened.error();
     const std::uint64_t size = opened.value();
+    auto withPath = [&path](Result<Image> image) -> Result<Image> {
+        if (image) return image;
+        Error e = image.error();
+        e.description = path.string() + ": " + e.description;
+        return e;
+    };
+    // A PNG that is to be fitted is read from the file as it is decoded, never whole.
+    std::uint8_t magic[8] = {};
+    if (options.minimumFitSide > 0 && ::pread(file.fd, magic, sizeof magic, 0) == sizeof magic &&
+        startsWith(magic, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'})) {
+        if (auto reduced = codec_detail::readPngFileReduced(file.fd, options.minimumFitSide)) return withPath(*reduced);
+        if (::lseek(file.fd, 0, SEEK_SET) != 0)
+            return imageError(ImageErrorCode::Unreadable, "Cannot read " + path.string() + ": " + std::strerror(errno));
+    }
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
     // A file that grew meanwhile is read as far as it was; one that shrank is what it is now.
     std::size_t got = 0;
@@ -87,13 +101,7 @@ Result<Image> readImageFile(const std::filesystem::path& path, const DecodeOptio
         got += static_cast<std::size_t>(n);
     }
     bytes.resize(got);
-    auto image = decodeImage(bytes, options);
-    if (!image) {
-        Error e = image.error();
-        e.description = path.string() + ": " + e.description;
-        return e;
-    }
-    return image;
+    return withPath(decodeImage(bytes, options));
 }
 
 ImageOrientation orientationFromExif(int exif) {

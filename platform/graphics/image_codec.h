@@ -54,8 +54,13 @@ namespace codec_detail {
 Error imageError(ImageErrorCode code, std::string description);
 Result<Image> decodeJpeg(std::span<const std::uint8_t> data, const DecodeOptions& options);
 Result<Image> decodePng(std::span<const std::uint8_t> data, const DecodeOptions& options);
-// A PNG of width × height read a row at a time into a picture 1/factor of its size.
-Result<Image> decodePngReduced(std::span<const std::uint8_t> data, int factor, int width, int height);
+// The largest whole reduction of a width × height picture that keeps a fit into
+// minimumFitSide × minimumFitSide sharp: both reduced sides at least as large as the fit's.
+int reductionFactor(std::uint64_t width, std::uint64_t height, int minimumFitSide);
+// A PNG, in memory or read from the file as it goes, read a row at a time into a picture
+// reduced by that factor; nothing when it is 1 and the picture is to be read whole.
+std::optional<Result<Image>> decodePngReduced(std::span<const std::uint8_t> data, int minimumFitSide);
+std::optional<Result<Image>> readPngFileReduced(int fd, int minimumFitSide);
 // The EXIF orientation value of a JPEG, or 0 when it has none.
 int readExifOrientation(std::span<const std::uint8_t> jpeg);
 }  // namespace codec_detail

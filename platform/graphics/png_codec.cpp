@@ -2,9 +2,7 @@
 // structure instead of jumping out of the caller.
 #include <png.h>
 
-#include <algorithm>
 #include <bit>
-#include <cmath>
 #include <string>
 
 #include "platform/graphics/image_codec.h"
@@ -41,20 +39,6 @@ bool hasAlphaChannel(AlphaInfo info) {
     }
 }
 
-// The largest whole reduction that keeps a fit into minimumFitSide × minimumFitSide sharp:
-// both reduced sides at least as large as the fitted picture's.
-int reductionFactor(std::uint64_t width, std::uint64_t height, int minimumFitSide) {
-    const std::uint64_t longer = std::max(width, height);
-    if (minimumFitSide <= 0 || longer <= static_cast<std::uint64_t>(minimumFitSide)) return 1;
-    const double fit = static_cast<double>(minimumFitSide) / static_cast<double>(longer);
-    auto sharpEnough = [&](std::uint64_t side, std::uint64_t factor) {
-        return static_cast<double>((side + factor - 1) / factor) >= std::ceil(static_cast<double>(side) * fit);
-    };
-    std::uint64_t factor = 1;
-    while (sharpEnough(width, factor + 1) && sharpEnough(height, factor + 1)) ++factor;
-    return static_cast<int>(factor);
-}
-
 }  // namespace
 
 namespace codec_detail {
@@ -69,8 +53,8 @@ Result<Image> decodePng(std::span<const std::uint8_t> data, const DecodeOptions&
         return imageError(ImageErrorCode::TooLarge, "PNG of " + std::to_string(width) + " x " + std::to_string(height) +
                                                         " pixels is larger than allowed");
     // A picture that is only to be fitted is reduced as it is read, never held at full size.
-    if (const int factor = reductionFactor(width, height, options.minimumFitSide); factor > 1)
-        return decodePngReduced(data, factor, static_cast<int>(width), static_cast<int>(height));
+    if (options.minimumFitSide > 0)
+        if (auto reduced = decodePngReduced(data, options.minimumFitSide)) return *reduced;
     const bool alpha = (png.image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
     png.image.format = kNativeArgbFormat;
     // 16-bit samples without a gAMA or sRGB chunk are sRGB like every other picture;

@@ -3,6 +3,11 @@
 // picture that is only to be fitted never exists at full size.
 #include <png.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -15,18 +20,30 @@ namespace mugzap::codec_detail {
 
 namespace {
 
-// What the libpng callbacks reach.
+// What the libpng callbacks reach: the PNG in memory, or a file read as it goes.
 struct ReadState {
     std::span<const std::uint8_t> data;
+    int fd = -1;
     std::size_t offset = 0;
     char message[200] = "";
 };
 
-extern "C" void readFromMemory(png_structp png, png_bytep out, size_t length) {
+extern "C" void readFromSource(png_structp png, png_bytep out, size_t length) {
     auto* state = static_cast<ReadState*>(png_get_io_ptr(png));
-    if (length > state->data.size() - state->offset) png_error(png, "the data ends before the picture does");
-    std::memcpy(out, state->data.data() + state->offset, length);
-    state->offset += length;
+    if (state->fd < 0) {
+        if (length > state->data.size() - state->offset) png_error(png, "the data ends before the picture does");
+        std::memcpy(out, state->data.data() + state->offset, length);
+        state->offset += length;
+        return;
+    }
+    while (length > 0) {
+        const ssize_t n = ::read(state->fd, out, length);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) png_error(png, "the file could not be read");
+        if (n == 0) png_error(png, "the data ends before the picture does");
+        out += n;
+        length -= static_cast<size_t>(n);
+    }
 }
 
 extern "C" void keepError(png_structp png, png_const_charp message) {
@@ -45,7 +62,11 @@ struct PngReader {
 
 // Sums of premultiplied components per reduced pixel.
 struct Reduction {
+    int minimumFitSide = 0;
     int factor = 1;
+    int sourceWidth = 0, sourceHeight = 0;
+    bool tooLarge = false;  // more pixels than any picture may have
+    bool whole = false;     // no reduction would do: nothing was read past the header
     int width = 0, height = 0;  // of the reduced picture
     std::vector<std::uint32_t> sums;  // r, g, b, a for each reduced pixel
     std::vector<int> column;          // the reduced column of each source column
@@ -73,6 +94,12 @@ bool readInto(PngReader& reader, Reduction& out, std::vector<png_byte>& row) {
     png_read_info(png, reader.info);
     const png_uint_32 width = png_get_image_width(png, reader.info);
     const png_uint_32 height = png_get_image_height(png, reader.info);
+    out.sourceWidth = static_cast<int>(width);
+    out.sourceHeight = static_cast<int>(height);
+    out.tooLarge = std::uint64_t{width} * height > kMaxDecodedPixels;
+    out.factor = reductionFactor(width, height, out.minimumFitSide);
+    out.whole = out.factor < 2;
+    if (out.tooLarge || out.whole) return true;
     out.alpha = (png_get_color_type(png, reader.info) & PNG_COLOR_MASK_ALPHA) != 0 ||
                 png_get_valid(png, reader.info, PNG_INFO_tRNS) != 0;
     png_set_expand(png);
@@ -126,21 +153,47 @@ Bitmap averaged(const Reduction& in, int sourceWidth, int sourceHeight) {
     return bitmap;
 }
 
-}  // namespace
-
-Result<Image> decodePngReduced(std::span<const std::uint8_t> data, int factor, int width, int height) {
-    ReadState state{data};
+std::optional<Result<Image>> readReduced(ReadState& state, int minimumFitSide) {
     PngReader reader;
     reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, keepError, ignoreWarning);
     if (reader.png) reader.info = png_create_info_struct(reader.png);
     if (!reader.png || !reader.info) return imageError(ImageErrorCode::Corrupt, "Cannot start the PNG decoder");
-    png_set_read_fn(reader.png, &state, readFromMemory);
+    png_set_read_fn(reader.png, &state, readFromSource);
     Reduction reduction;
-    reduction.factor = factor;
+    reduction.minimumFitSide = minimumFitSide;
     std::vector<png_byte> row;
     if (!readInto(reader, reduction, row))
         return imageError(ImageErrorCode::Corrupt, std::string("Corrupt PNG: ") + state.message);
-    return Image(averaged(reduction, width, height));
+    if (reduction.tooLarge)
+        return imageError(ImageErrorCode::TooLarge, "PNG of " + std::to_string(reduction.sourceWidth) + " x " +
+                                                        std::to_string(reduction.sourceHeight) +
+                                                        " pixels is larger than allowed");
+    if (reduction.whole) return std::nullopt;
+    return Image(averaged(reduction, reduction.sourceWidth, reduction.sourceHeight));
+}
+
+}  // namespace
+
+int reductionFactor(std::uint64_t width, std::uint64_t height, int minimumFitSide) {
+    const std::uint64_t longer = std::max(width, height);
+    if (minimumFitSide <= 0 || longer <= static_cast<std::uint64_t>(minimumFitSide)) return 1;
+    const double fit = static_cast<double>(minimumFitSide) / static_cast<double>(longer);
+    auto sharpEnough = [&](std::uint64_t side, std::uint64_t factor) {
+        return static_cast<double>((side + factor - 1) / factor) >= std::ceil(static_cast<double>(side) * fit);
+    };
+    std::uint64_t factor = 1;
+    while (sharpEnough(width, factor + 1) && sharpEnough(height, factor + 1)) ++factor;
+    return static_cast<int>(factor);
+}
+
+std::optional<Result<Image>> decodePngReduced(std::span<const std::uint8_t> data, int minimumFitSide) {
+    ReadState state{data};
+    return readReduced(state, minimumFitSide);
+}
+
+std::optional<Result<Image>> readPngFileReduced(int fd, int minimumFitSide) {
+    ReadState state{{}, fd};
+    return readReduced(state, minimumFitSide);
 }
 
 }  // namespace mugzap::codec_detail

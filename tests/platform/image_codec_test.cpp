@@ -325,6 +325,20 @@ TEST(ImageCodec, PngToBeFittedIsReducedAsItIsRead) {
         }
         EXPECT_LE(worst, 1) << (interlaced ? "interlaced" : "not interlaced");
         EXPECT_EQ(decodeImage(png).value().size(), (Size{width, height}));
+
+        // Read from the file as it goes: the same picture; a file cut short is an error naming it.
+        const auto file = std::filesystem::temp_directory_path() / ("mugzap-big-" + std::to_string(::getpid()) + ".png");
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
+                                                     static_cast<std::streamsize>(png.size()));
+        auto fromFile = readImageFile(file, DecodeOptions{.minimumFitSide = 1024});
+        std::filesystem::resize_file(file, png.size() / 2);
+        auto cutShort = readImageFile(file, DecodeOptions{.minimumFitSide = 1024});
+        std::filesystem::remove(file);
+        ASSERT_TRUE(fromFile.ok()) << fromFile.error().description;
+        EXPECT_EQ(test::maxDifference(fromFile.value().bitmap(), bitmap), 0);
+        ASSERT_FALSE(cutShort.ok());
+        EXPECT_EQ(cutShort.error().code, static_cast<int>(ImageErrorCode::Corrupt));
+        EXPECT_NE(cutShort.error().description.find(file.string()), std::string::npos);
     }
 }
 
