@@ -59,12 +59,6 @@ nlohmann::json describeFaces(const BombJobResult& result) {
 // Runs the tasks through editors, two at a time so that both cores work.
 Outcome runTasks(std::deque<Task> tasks, const BombJobOptions& options, UserDefaults& defaults) {
     Outcome outcome;
-    auto detector = sharedFaceDetector();
-    if (!detector) {
-        std::fprintf(stderr, "mugzap: %s\n", detector.error().description.c_str());
-        outcome.failures = static_cast<int>(tasks.size());
-        return outcome;
-    }
     MainQueue& queue = MainQueue::shared();
     HeadlessHost host(queue);
     const std::size_t total = tasks.size();
@@ -87,9 +81,9 @@ Outcome runTasks(std::deque<Task> tasks, const BombJobOptions& options, UserDefa
         while (!tasks.empty() && running.size() < (batch ? 2u : 1u)) {
             Task task = std::move(tasks.front());
             tasks.pop_front();
-            auto job = std::make_unique<BombJob>(host, defaults, UsageAnalytics::sharedInstance(),
-                                                 *detector.value());
+            auto job = std::make_unique<BombJob>(host, defaults, UsageAnalytics::sharedInstance());
             if (auto error = job->start(task.photo, jobOptions)) {
+                if (progress) std::fputs("\r\033[K", stderr);
                 std::fprintf(stderr, "mugzap: %s\n", error->description.c_str());
                 ++outcome.failures;
                 ++done;
@@ -114,12 +108,12 @@ Outcome runTasks(std::deque<Task> tasks, const BombJobOptions& options, UserDefa
             else std::fprintf(stderr, "%s\n", kNotEnoughFaces);
             return;
         }
-        if (auto error = writeFileAtomically(r.task.output, result.jpeg)) {
+        if (auto error = writeOutput(r.task.output, result.jpeg)) {
             std::fprintf(stderr, "mugzap: %s\n", error->description.c_str());
             ++outcome.failures;
             return;
         }
-        if (!batch) std::printf("%s: %zu faces\n", r.task.output.c_str(), result.faces.size());
+        if (!batch && r.task.output != kStandardOutput) std::printf("%s: %zu faces\n", r.task.output.c_str(), result.faces.size());
     };
 
     startNext();

@@ -13,12 +13,14 @@ namespace mugzap {
 
 Result<const FaceDetector*> sharedFaceDetector() { return FaceDetector::shared(); }
 
-BombJob::BombJob(HeadlessHost& host, UserDefaults& defaults, UsageAnalytics& analytics, const FaceDetector& detector)
-    : host_(host), defaults_(defaults), analytics_(analytics), detector_(detector) {}
+BombJob::BombJob(HeadlessHost& host, UserDefaults& defaults, UsageAnalytics& analytics)
+    : host_(host), defaults_(defaults), analytics_(analytics) {}
 
 std::optional<Error> BombJob::start(const std::filesystem::path& photo, const BombJobOptions& options) {
     auto fitted = readPhotoForEditing(photo);
     if (!fitted) return fitted.error();
+    auto detector = sharedFaceDetector();
+    if (!detector) return detector.error();
     options_ = options;
     detected_ = std::make_shared<std::vector<DetectedFace>>();
 
@@ -32,7 +34,7 @@ std::optional<Error> BombJob::start(const std::filesystem::path& photo, const Bo
     services.analytics = &analytics_;
     services.window = host_.window();
     // Keep what the detector said, for reporting eyes; the editor keeps only rectangles and tags.
-    services.detectFaces = [detector = &detector_, threads = options.detectorThreads,
+    services.detectFaces = [detector = detector.value(), threads = options.detectorThreads,
                             detected = detected_](const Image& image) {
         *detected = detector->facesInImage(image, threads);
         return *detected;

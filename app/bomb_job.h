@@ -46,10 +46,11 @@ Result<const FaceDetector*> sharedFaceDetector();
 
 class BombJob {
 public:
-    BombJob(HeadlessHost& host, UserDefaults& defaults, UsageAnalytics& analytics, const FaceDetector& detector);
+    BombJob(HeadlessHost& host, UserDefaults& defaults, UsageAnalytics& analytics);
 
     // Starts the editor on the photo; finished() turns true once it has bombed or given up.
-    // The file must be readable; failures come back as the error.
+    // The photo is read before the face models load, so a bad file costs no model load.
+    // Failures come back as the error.
     std::optional<Error> start(const std::filesystem::path& photo, const BombJobOptions& options);
     bool finished() const;
     // Once finished: makes the further bombings, renders, and reports.
@@ -59,7 +60,6 @@ private:
     HeadlessHost& host_;
     UserDefaults& defaults_;
     UsageAnalytics& analytics_;
-    const FaceDetector& detector_;
     BombJobOptions options_;
     std::shared_ptr<ZiraDorevViewController> editor_;
     std::shared_ptr<std::vector<DetectedFace>> detected_;

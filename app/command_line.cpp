@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
-#include "app/usage.h"
+#include "platform/files.h"
 
 namespace mugzap {
 
@@ -46,8 +46,13 @@ std::optional<std::string> CommandLine::error() {
 }
 
 int usageError(std::string_view message) {
-    std::fprintf(stderr, "mugzap: %.*s\n\n%s", static_cast<int>(message.size()), message.data(), kUsage);
+    std::fprintf(stderr, "mugzap: %.*s\nTry 'mugzap --help'\n", static_cast<int>(message.size()), message.data());
     return kUsageExitStatus;
+}
+
+std::optional<Error> writeOutput(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+    if (path == kStandardOutput) return writeStandardOutput(bytes);
+    return writeFileAtomically(path, bytes);
 }
 
 }  // namespace mugzap

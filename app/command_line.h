@@ -1,10 +1,15 @@
 #pragma once
 // A small parser for the mugzap tool's arguments: options with values, and operands.
 
+#include <cstdint>
+#include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/error.h"
 
 namespace mugzap {
 
@@ -24,8 +29,14 @@ private:
     std::optional<std::string> error_;
 };
 
-// Prints the message and the usage to standard error; returns the bad-usage exit status.
+// Prints the message and where to find the usage to standard error; returns the bad-usage exit status.
 int usageError(std::string_view message);
+
+// The output name that stands for standard output.
+inline constexpr std::string_view kStandardOutput = "-";
+
+// Writes a command's output: to standard output for "-", else as platform/files writes files.
+std::optional<Error> writeOutput(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 
 inline constexpr int kUsageExitStatus = 64;
 

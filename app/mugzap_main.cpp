@@ -1,5 +1,8 @@
 // The mugzap command.
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -35,22 +38,22 @@ int fit(const std::vector<std::string_view>& args) {
         std::fprintf(stderr, "mugzap: %s\n", jpeg.error().description.c_str());
         return 1;
     }
-    if (auto error = mugzap::writeFileAtomically(out, jpeg.value())) {
+    if (auto error = mugzap::writeOutput(out, jpeg.value())) {
         std::fprintf(stderr, "mugzap: %s\n", error->description.c_str());
         return 1;
     }
+    if (out == mugzap::kStandardOutput) return 0;  // the JPEG is the whole of standard output
     const mugzap::Size size = photo.value().size();
     std::printf("%s: %d x %d\n", out.c_str(), static_cast<int>(size.width), static_cast<int>(size.height));
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    std::vector<std::string_view> args(argv + 1, argv + argc);
+int run(const std::vector<std::string_view>& arguments) {
+    std::vector<std::string_view> args = arguments;
     if (args.empty()) return mugzap::usageError("no command given");
     const std::string_view command = args[0];
-    if (command == "--help" || command == "-h" || command == "help") {
+    const bool help = std::ranges::any_of(args, [](std::string_view a) { return a == "--help" || a == "-h"; });
+    if (help || command == "help") {
         std::fputs(mugzap::kUsage, stdout);
         return 0;
     }
@@ -59,4 +62,17 @@ int main(int argc, char** argv) {
     if (command == "detect") return mugzap::runDetectCommand(args);
     if (command == "fit") return fit(args);
     return mugzap::usageError("unknown command " + std::string(command));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A reader that goes away (mugzap fit x.jpg -o - | head -c1) is a failed write, not a signal.
+    std::signal(SIGPIPE, SIG_IGN);
+    try {
+        return run(std::vector<std::string_view>(argv + 1, argv + argc));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "mugzap: %s\n", e.what());
+        return 1;
+    }
 }

@@ -23,10 +23,11 @@ inline constexpr const char* kUsage =
     "          PHOTO's name with \"-fitted.jpg\", in the current folder.\n"
     "\n"
     "Photos larger than 1024 pixels on a side are first fitted into 1024 x 1024.\n"
-    "Output files are written whole or not at all.\n"
+    "Output files are written whole or not at all; OUT may be - (standard output),\n"
+    "a pipe or a device, written straight through. A photo must be a regular file.\n"
     "\n"
     "Exit status: 0 on success; 1 on unreadable input or a failed write; 2 when a\n"
     "photo has fewer than two faces (\"Two or more faces needed for bombing\");\n"
-    "64 on bad usage.\n";
+    "64 on bad usage. A batch bombs every photo it can read.\n";
 
 }  // namespace mugzap

@@ -69,17 +69,22 @@ mode_t modeFor(const std::filesystem::path& path, FileAccess access, bool replac
     return 0666 & ~static_cast<mode_t>(currentUmask());
 }
 
-std::optional<Error> writeThroughTemporaryFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
-                                               FileAccess access, bool replaceExisting) {
-    TemporaryFile temp(path);
-    if (temp.fd() < 0) return fileError(path, "Cannot create a file beside", errno);
+std::optional<Error> writeAll(int fd, std::span<const std::uint8_t> bytes, const std::filesystem::path& path) {
     std::size_t written = 0;
     while (written < bytes.size()) {
-        ssize_t n = ::write(temp.fd(), bytes.data() + written, bytes.size() - written);
+        ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return fileError(path, "Cannot write", errno);
         written += static_cast<std::size_t>(n);
     }
+    return std::nullopt;
+}
+
+std::optional<Error> writeThroughTemporaryFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                                               FileAccess access, bool replaceExisting) {
+    TemporaryFile temp(path);
+    if (temp.fd() < 0) return fileError(path, "Cannot create a file beside", errno);
+    if (auto error = writeAll(temp.fd(), bytes, path)) return error;
     // Files made by mkstemp are private; the user's umask or the replaced file's mode says otherwise.
     if (::fchmod(temp.fd(), modeFor(path, access, replaceExisting)) != 0) return fileError(path, "Cannot write", errno);
     if (::fsync(temp.fd()) != 0) return fileError(path, "Cannot write", errno);
@@ -95,9 +100,65 @@ std::optional<Error> writeThroughTemporaryFile(const std::filesystem::path& path
 
 }  // namespace
 
+int openPipeOrDevice(const std::filesystem::path& path) {
+    // A socket cannot be opened at all; say so at once.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    // A plain open of a pipe nobody reads would wait forever; a reader started just
+    // before us (cat fifo & mugzap ... -o fifo) gets five seconds to open its end.
+    for (int attempt = 0;; ++attempt) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd >= 0) {
+            const int flags = ::fcntl(fd, F_GETFL);
+            if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+            return fd;
+        }
+        if (errno != ENXIO || attempt == 100) return -1;
+        ::usleep(50'000);
+    }
+}
+
+std::filesystem::path linkTarget(std::filesystem::path path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+        std::error_code error;
+        const std::filesystem::path next = std::filesystem::read_symlink(path, error);
+        if (error) return path;
+        path = next.is_absolute() ? next : path.parent_path() / next;
+    }
+    return path;  // a loop: the write fails on it with ELOOP
+}
+
+namespace {
+
+// Pipes, terminals and devices take the bytes as they come: there is no file to replace,
+// and renaming over one would destroy the pipe or the device node.
+std::optional<Error> writeStraightThrough(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+    const int fd = openPipeOrDevice(path);
+    if (fd < 0) return fileError(path, errno == ENXIO ? "Nobody reads" : "Cannot open", errno);
+    auto error = writeAll(fd, bytes, path);
+    if (::close(fd) != 0 && !error) error = fileError(path, "Cannot write", errno);
+    return error;
+}
+
+}  // namespace
+
 std::optional<Error> writeFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                                          FileAccess access) {
-    return writeThroughTemporaryFile(path, bytes, access, true);
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode)) return fileError(path, "Cannot write over the folder", EISDIR);
+        if (!S_ISREG(info.st_mode)) return writeStraightThrough(path, bytes);
+    }
+    return writeThroughTemporaryFile(linkTarget(path), bytes, access, true);
+}
+
+std::optional<Error> writeStandardOutput(std::span<const std::uint8_t> bytes) {
+    return writeAll(STDOUT_FILENO, bytes, "standard output");
 }
 
 std::optional<Error> writeNewFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,

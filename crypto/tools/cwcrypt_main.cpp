@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -89,7 +90,7 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     auto parsed = parseCommandLine(std::span<char*>(argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)));
     if (!parsed) {
-        std::fprintf(stderr, "cwcrypt: %s\n%s", parsed.error().description.c_str(), kUsage);
+        std::fprintf(stderr, "cwcrypt: %s\nTry 'cwcrypt --help'\n", parsed.error().description.c_str());
         return 1;
     }
     const Options& options = parsed.value();
@@ -103,9 +104,11 @@ int main(int argc, char** argv) {
     if (options.input) {
         inputFd = ::open(options.input->c_str(), O_RDONLY | O_CLOEXEC);
         if (inputFd < 0) return fail("cannot open " + *options.input + ": " + std::strerror(errno));
+        struct stat info {};
+        if (::fstat(inputFd, &info) == 0 && S_ISDIR(info.st_mode)) return fail(*options.input + " is a folder, not a file");
     }
     Result<std::unique_ptr<OutputFile>> output =
-        options.output ? OutputFile::replacing(*options.output)
+        options.output ? OutputFile::forPath(*options.output, options.direction == Direction::decrypt)
         : options.direction == Direction::decrypt ? OutputFile::heldForStandardOutput()
                                                   : Result<std::unique_ptr<OutputFile>>(OutputFile::streamingToStandardOutput());
     if (!output) return fail(output.error().description);

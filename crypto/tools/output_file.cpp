@@ -46,15 +46,15 @@ std::optional<Error> writeAll(int fd, ByteView bytes, const std::string& name) {
 }
 
 // Copies a whole regular file to fd, by sendfile where the kernel allows it.
-std::optional<Error> copyToStandardOutput(int from) {
+std::optional<Error> copyTo(int to, int from) {
     if (::lseek(from, 0, SEEK_SET) < 0) return ioError("cannot rewind the held output", errno);
     for (;;) {
-        ssize_t n = ::sendfile(STDOUT_FILENO, from, nullptr, 1 << 30);
+        ssize_t n = ::sendfile(to, from, nullptr, 1 << 30);
         if (n == 0) return std::nullopt;
         if (n > 0) continue;
         if (errno == EINTR) continue;
         if (errno == EINVAL || errno == ENOSYS) break;
-        return ioError("cannot write standard output", errno);
+        return ioError("cannot write the output", errno);
     }
     Bytes buffer(1 << 20);
     for (;;) {
@@ -62,7 +62,7 @@ std::optional<Error> copyToStandardOutput(int from) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return ioError("cannot read the held output", errno);
         if (n == 0) return std::nullopt;
-        if (auto error = writeAll(STDOUT_FILENO, ByteView(buffer).first(static_cast<std::size_t>(n)), "standard output"))
+        if (auto error = writeAll(to, ByteView(buffer).first(static_cast<std::size_t>(n)), "the output"))
             return error;
     }
 }
@@ -106,6 +106,23 @@ mode_t finalMode(const std::string& target) {
 OutputFile::OutputFile(Kind kind, int fd, std::string temporaryPath, std::string targetPath)
     : kind_(kind), fd_(fd), temporaryPath_(std::move(temporaryPath)), targetPath_(std::move(targetPath)) {}
 
+Result<std::unique_ptr<OutputFile>> OutputFile::forPath(const std::string& path, bool holdUntilCommit) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return replacing(linkTarget(path).string());
+    if (S_ISDIR(info.st_mode)) return ioError("cannot write over the folder " + path, EISDIR);
+    // A pipe or a device: renaming over it would destroy it.
+    const int fd = openPipeOrDevice(path);
+    if (fd < 0) return ioError((errno == ENXIO ? "nobody reads " : "cannot open ") + path, errno);
+    if (holdUntilCommit) {
+        auto output = held(fd);
+        if (!output) ::close(fd);
+        return output;
+    }
+    auto output = std::unique_ptr<OutputFile>(new OutputFile(Kind::streaming, fd, "", path));
+    output->destination_ = fd;
+    return output;
+}
+
 Result<std::unique_ptr<OutputFile>> OutputFile::replacing(const std::string& path) {
     for (int attempt = 0; attempt < 16; ++attempt) {
         std::string temporary = path + ".cwcrypt-" + randomSuffix();
@@ -120,18 +137,25 @@ Result<std::unique_ptr<OutputFile>> OutputFile::replacing(const std::string& pat
     return ioError("cannot create a file beside " + path, EEXIST);
 }
 
-Result<std::unique_ptr<OutputFile>> OutputFile::heldForStandardOutput() {
+Result<std::unique_ptr<OutputFile>> OutputFile::heldForStandardOutput() { return held(STDOUT_FILENO); }
+
+Result<std::unique_ptr<OutputFile>> OutputFile::held(int destination) {
     std::error_code ignored;
     std::string directory = std::filesystem::temp_directory_path(ignored).string();
     if (directory.empty()) directory = "/tmp";
     // An unnamed file vanishes with the process, whatever ends it.
     int fd = ::open(directory.c_str(), O_RDWR | O_TMPFILE | O_CLOEXEC, 0600);
-    if (fd >= 0) return std::unique_ptr<OutputFile>(new OutputFile(Kind::held, fd, "", ""));
+    auto made = [&] {
+        auto output = std::unique_ptr<OutputFile>(new OutputFile(Kind::held, fd, "", ""));
+        output->destination_ = destination;
+        return output;
+    };
+    if (fd >= 0) return made();
     std::string name = directory + "/cwcrypt-" + randomSuffix();
     fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return ioError("cannot create a temporary file in " + directory, errno);
     ::unlink(name.c_str());
-    return std::unique_ptr<OutputFile>(new OutputFile(Kind::held, fd, "", ""));
+    return made();
 }
 
 std::unique_ptr<OutputFile> OutputFile::streamingToStandardOutput() {
@@ -140,6 +164,7 @@ std::unique_ptr<OutputFile> OutputFile::streamingToStandardOutput() {
 
 OutputFile::~OutputFile() {
     if (kind_ != Kind::streaming && fd_ >= 0) ::close(fd_);
+    if (kind_ != Kind::replacing && destination_ != STDOUT_FILENO) ::close(destination_);
     if (kind_ == Kind::replacing && !committed_) ::unlink(temporaryPath_.c_str());
     if (kind_ == Kind::replacing) gRemoveOnSignal = 0;
 }
@@ -153,7 +178,7 @@ std::optional<Error> OutputFile::commit() {
         case Kind::streaming:
             return std::nullopt;
         case Kind::held:
-            return copyToStandardOutput(fd_);
+            return copyTo(destination_, fd_);
         case Kind::replacing: {
             int fd = fd_;
             fd_ = -1;

@@ -1,9 +1,12 @@
 #pragma once
 // Where cwcrypt writes. Nothing reaches a named file unless the whole
-// operation succeeds: output goes to a temporary file beside it that replaces
-// it at commit() and is removed otherwise. Output for standard output either
-// streams straight there, or waits in an anonymous temporary file until
+// operation succeeds: output goes to a temporary file beside it (beside the
+// file a symbolic link names, so the link stays) that replaces it at commit()
+// and is removed otherwise. Output for standard output, a pipe or a device
+// either streams straight there, or waits in an anonymous temporary file until
 // commit() (for plaintext that must not appear before it was checked).
+
+#include <unistd.h>
 
 #include <memory>
 #include <optional>
@@ -18,7 +21,8 @@ inline constexpr const char* kIOErrorDomain = "com.mugzap.cwcrypt.io";
 
 class OutputFile {
 public:
-    static Result<std::unique_ptr<OutputFile>> replacing(const std::string& path);
+    // A file is replaced; a pipe or a device is written to, held until commit() when asked; a folder is an error.
+    static Result<std::unique_ptr<OutputFile>> forPath(const std::string& path, bool holdUntilCommit);
     static Result<std::unique_ptr<OutputFile>> heldForStandardOutput();
     static std::unique_ptr<OutputFile> streamingToStandardOutput();
 
@@ -33,9 +37,13 @@ public:
 private:
     enum class Kind { replacing, held, streaming };
     OutputFile(Kind kind, int fd, std::string temporaryPath, std::string targetPath);
+    static Result<std::unique_ptr<OutputFile>> replacing(const std::string& path);
+    static Result<std::unique_ptr<OutputFile>> held(int destination);
 
     Kind kind_;
     int fd_;
+    // Where streaming and held output goes; closed with the OutputFile unless it is standard output.
+    int destination_ = STDOUT_FILENO;
     std::string temporaryPath_;
     std::string targetPath_;
     bool committed_ = false;

@@ -1,7 +1,12 @@
 #include "platform/graphics/image_codec.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
+#include <cstring>
 
 namespace mugzap {
 
@@ -24,34 +29,79 @@ bool startsWith(std::span<const std::uint8_t> data, std::initializer_list<std::u
 Result<Image> decodeImage(std::span<const std::uint8_t> data, const DecodeOptions& options) {
     if (data.empty()) return imageError(ImageErrorCode::Empty, "No image data");
     if (startsWith(data, {0xFF, 0xD8, 0xFF})) return codec_detail::decodeJpeg(data, options);
-    if (startsWith(data, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'})) return codec_detail::decodePng(data);
+    if (startsWith(data, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'})) return codec_detail::decodePng(data, options);
     return imageError(ImageErrorCode::NotAnImage, "Not a JPEG or PNG image");
 }
 
-Result<Image> readImageFile(const std::filesystem::path& path, const DecodeOptions& options) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return imageError(ImageErrorCode::Unreadable, "Cannot open " + path.string());
+namespace {
+
+// Closes the descriptor on every way out.
+struct FileDescriptor {
+    int fd;
+    ~FileDescriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// Opens the photo file into file, and says its size, or why it is no photo file.
+Result<std::uint64_t> openImageFile(const std::filesystem::path& path, FileDescriptor& file) {
+    // O_NONBLOCK: opening a pipe nobody writes to would otherwise wait forever.
+    file.fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (file.fd < 0) return imageError(ImageErrorCode::Unreadable, "Cannot open " + path.string() + ": " + std::strerror(errno));
+    struct stat info {};
+    if (::fstat(file.fd, &info) != 0)
+        return imageError(ImageErrorCode::Unreadable, "Cannot read " + path.string() + ": " + std::strerror(errno));
+    if (S_ISDIR(info.st_mode)) return imageError(ImageErrorCode::Unreadable, path.string() + " is a folder, not a photo");
     // Devices and pipes never end (/dev/zero); a photo is a file of bounded size.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
+    if (!S_ISREG(info.st_mode))
         return imageError(ImageErrorCode::Unreadable, path.string() + " is not a regular file");
-    const auto size = std::filesystem::file_size(path, error);
-    if (error) return imageError(ImageErrorCode::Unreadable, "Cannot read " + path.string());
+    const auto size = static_cast<std::uint64_t>(info.st_size);
     if (size > kMaxImageFileBytes)
         return imageError(ImageErrorCode::TooLarge, path.string() + " is larger than " +
                                                         std::to_string(kMaxImageFileBytes / 1'000'000) + " MB");
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    // A file that grew meanwhile is read as far as it was; one that shrank is what it is now.
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    if (in.bad()) return imageError(ImageErrorCode::Unreadable, "Cannot read " + path.string());
-    auto image = decodeImage(bytes, options);
-    if (!image) {
+    return size;
+}
+
+}  // namespace
+
+std::optional<Error> checkImageFile(const std::filesystem::path& path) {
+    FileDescriptor file{-1};
+    auto size = openImageFile(path, file);
+    if (!size) return size.error();
+    return std::nullopt;
+}
+
+Result<Image> readImageFile(const std::filesystem::path& path, const DecodeOptions& options) {
+    FileDescriptor file{-1};
+    const auto opened = openImageFile(path, file);
+    if (!opened) return opened.error();
+    const std::uint64_t size = opened.value();
+    auto withPath = [&path](Result<Image> image) -> Result<Image> {
+        if (image) return image;
         Error e = image.error();
         e.description = path.string() + ": " + e.description;
         return e;
+    };
+    // A PNG that is to be fitted is read from the file as it is decoded, never whole.
+    std::uint8_t magic[8] = {};
+    if (options.minimumFitSide > 0 && ::pread(file.fd, magic, sizeof magic, 0) == sizeof magic &&
+        startsWith(magic, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'})) {
+        if (auto reduced = codec_detail::readPngFileReduced(file.fd, options.minimumFitSide)) return withPath(*reduced);
+        if (::lseek(file.fd, 0, SEEK_SET) != 0)
+            return imageError(ImageErrorCode::Unreadable, "Cannot read " + path.string() + ": " + std::strerror(errno));
     }
-    return image;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    // A file that grew meanwhile is read as far as it was; one that shrank is what it is now.
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(file.fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return imageError(ImageErrorCode::Unreadable, "Cannot read " + path.string() + ": " + std::strerror(errno));
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
+    return withPath(decodeImage(bytes, options));
 }
 
 ImageOrientation orientationFromExif(int exif) {

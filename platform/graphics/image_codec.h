@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -31,14 +32,16 @@ inline constexpr std::uint64_t kMaxDecodedPixels = 100'000'000;
 inline constexpr std::uint64_t kMaxImageFileBytes = 200'000'000;
 
 struct DecodeOptions {
-    // When positive, a JPEG may be decoded at a reduced size (1/2, 1/4, 1/8 ...)
-    // as long as both sides stay at least as large as a fit into a square of
-    // this side would need. Zero decodes at full size.
+    // When positive, a JPEG may be decoded at a reduced size (1/2, 1/4, 1/8 ...),
+    // and a PNG at 1/n, as long as both sides stay at least as large as a fit
+    // into a square of this side would need. Zero decodes at full size.
     int minimumFitSide = 0;
 };
 
 Result<Image> decodeImage(std::span<const std::uint8_t> data, const DecodeOptions& options = {});
 Result<Image> readImageFile(const std::filesystem::path& path, const DecodeOptions& options = {});
+// Whether readImageFile could open the file at all: a readable regular file of bounded size.
+std::optional<Error> checkImageFile(const std::filesystem::path& path);
 
 // quality runs from 0 (smallest) to 1 (best), as the platform's JPEG representation takes it.
 Result<std::vector<std::uint8_t>> jpegRepresentation(const Image& image, float quality);
@@ -50,7 +53,14 @@ ImageOrientation orientationFromExif(int exifOrientation);
 namespace codec_detail {
 Error imageError(ImageErrorCode code, std::string description);
 Result<Image> decodeJpeg(std::span<const std::uint8_t> data, const DecodeOptions& options);
-Result<Image> decodePng(std::span<const std::uint8_t> data);
+Result<Image> decodePng(std::span<const std::uint8_t> data, const DecodeOptions& options);
+// The largest whole reduction of a width × height picture that keeps a fit into
+// minimumFitSide × minimumFitSide sharp: both reduced sides at least as large as the fit's.
+int reductionFactor(std::uint64_t width, std::uint64_t height, int minimumFitSide);
+// A PNG, in memory or read from the file as it goes, read a row at a time into a picture
+// reduced by that factor; nothing when it is 1 and the picture is to be read whole.
+std::optional<Result<Image>> decodePngReduced(std::span<const std::uint8_t> data, int minimumFitSide);
+std::optional<Result<Image>> readPngFileReduced(int fd, int minimumFitSide);
 // The EXIF orientation value of a JPEG, or 0 when it has none.
 int readExifOrientation(std::span<const std::uint8_t> jpeg);
 }  // namespace codec_detail

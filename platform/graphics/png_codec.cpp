@@ -43,7 +43,7 @@ bool hasAlphaChannel(AlphaInfo info) {
 
 namespace codec_detail {
 
-Result<Image> decodePng(std::span<const std::uint8_t> data) {
+Result<Image> decodePng(std::span<const std::uint8_t> data, const DecodeOptions& options) {
     PngImage png;
     if (!png_image_begin_read_from_memory(&png.image, data.data(), data.size()))
         return imageError(ImageErrorCode::Corrupt, std::string("Bad PNG: ") + png.image.message);
@@ -52,6 +52,9 @@ Result<Image> decodePng(std::span<const std::uint8_t> data) {
     if (std::uint64_t{width} * height > kMaxDecodedPixels)
         return imageError(ImageErrorCode::TooLarge, "PNG of " + std::to_string(width) + " x " + std::to_string(height) +
                                                         " pixels is larger than allowed");
+    // A picture that is only to be fitted is reduced as it is read, never held at full size.
+    if (options.minimumFitSide > 0)
+        if (auto reduced = decodePngReduced(data, options.minimumFitSide)) return *reduced;
     const bool alpha = (png.image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
     png.image.format = kNativeArgbFormat;
     // 16-bit samples without a gAMA or sRGB chunk are sRGB like every other picture;

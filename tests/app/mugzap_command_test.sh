@@ -55,10 +55,15 @@ check "bad rebomb count" 64 $?
 check "no photo" 64 $?
 "$mugzap" frobnicate 2>/dev/null
 check "unknown command" 64 $?
-"$mugzap" --help >/dev/null
+"$mugzap" --help >"$dir/help.txt" 2>"$dir/err"
 check "help" 0 $?
+[[ $(wc -l <"$dir/help.txt") -gt 20 && ! -s "$dir/err" ]] || { echo "FAIL: --help not whole on standard output"; failures=$((failures + 1)); }
+"$mugzap" bomb "$assets/sample.jpg" --frob 2>"$dir/err" >/dev/null
+check "unknown option" 64 $?
+[[ "$(cat "$dir/err")" == "mugzap: unknown option --frob"$'\n'"Try 'mugzap --help'" ]] ||
+  { echo "FAIL: usage error is not one line and the hint: $(cat "$dir/err")"; failures=$((failures + 1)); }
 
-leftovers=$(ls "$dir" | grep -v -E '^(ok\.jpg|text\.jpg|truncated\.jpg|err|bombed\.jpg|faces\.json|batch)$')
+leftovers=$(ls "$dir" | grep -v -E '^(ok\.jpg|text\.jpg|truncated\.jpg|err|help\.txt|bombed\.jpg|faces\.json|batch)$')
 [[ -z "$leftovers" ]] || { echo "FAIL: files left behind: $leftovers"; failures=$((failures + 1)); }
 
 exit $((failures > 0))

@@ -172,6 +172,54 @@ printf 'keep me' >existing.txt
 expect_failure "existing output kept" "HMAC Mismatch" "" decrypt --password nope block.bin.cw existing.txt
 [[ $(cat existing.txt) == "keep me" ]] || fail "a failed decryption changed the existing output file"
 "$cwcrypt" --help | grep -q "usage: cwcrypt" || fail "--help"
+"$cwcrypt" 2>err.txt
+[[ $? == 1 && "$(cat err.txt)" == "cwcrypt: say encrypt or decrypt"$'\n'"Try 'cwcrypt --help'" ]] ||
+  fail "a usage error is not one line and the hint: $(cat err.txt)"
+
+# --- path kinds: folders, links, pipes, devices and "-", as input and as output ---
+mkdir folder
+ln -s block.bin link.bin
+ln -s nowhere.bin dangling.bin
+mkfifo pipe
+roundtrip() {  # roundtrip CONTAINER ORIGINAL WHAT: the container decrypts to the original
+  "$cwcrypt" decrypt --password-file password.txt "$1" check.bin && same "$2" check.bin "$3" || fail "$3"
+  rm -f check.bin
+}
+expect_failure "input folder" "folder is a folder, not a file" out.cw encrypt --password-file password.txt folder out.cw
+expect_failure "missing input" "cannot open missing.bin: No such file" out.cw encrypt --password-file password.txt missing.bin out.cw
+expect_failure "dangling input link" "cannot open dangling.bin: No such file" out.cw \
+  encrypt --password-file password.txt dangling.bin out.cw
+"$cwcrypt" encrypt --password-file password.txt link.bin in-link.cw && roundtrip in-link.cw block.bin "input through a link"
+"$cwcrypt" encrypt --password-file password.txt /dev/null in-null.cw && roundtrip in-null.cw empty.bin "input /dev/null"
+"$cwcrypt" encrypt --password-file password.txt - in-stdin.cw <block.bin && roundtrip in-stdin.cw block.bin "input -"
+cat block.bin >pipe &
+"$cwcrypt" encrypt --password-file password.txt pipe in-pipe.cw && roundtrip in-pipe.cw block.bin "input from a pipe"
+wait
+
+expect_failure "output folder" "cannot write over the folder folder" "" encrypt --password-file password.txt block.bin folder
+[[ -d folder && -z $(ls folder) ]] || fail "output folder: the folder changed"
+printf old >target.bin
+ln -s target.bin out-link.cw
+"$cwcrypt" encrypt --password-file password.txt block.bin out-link.cw || fail "output through a link"
+[[ -L out-link.cw ]] && roundtrip target.bin block.bin "output through a link" || fail "output through a link: link replaced"
+ln -s made.cw out-dangling.cw
+"$cwcrypt" encrypt --password-file password.txt block.bin out-dangling.cw || fail "output through a dangling link"
+[[ -L out-dangling.cw ]] && roundtrip made.cw block.bin "output through a dangling link" || fail "dangling link replaced"
+cat pipe >from-pipe.cw &
+"$cwcrypt" encrypt --password-file password.txt block.bin pipe || fail "output to a pipe"
+wait
+[[ -p pipe ]] && roundtrip from-pipe.cw block.bin "output to a pipe" || fail "output to a pipe: the pipe went"
+cat pipe >from-pipe.txt &
+"$cwcrypt" decrypt --password-file password.txt block.bin.cw pipe || fail "decrypting to a pipe"
+wait
+same block.bin from-pipe.txt "decrypting to a pipe"
+cat pipe >from-pipe.txt &
+expect_failure "a failed decryption to a pipe" "HMAC Mismatch" "" decrypt --password nope block.bin.cw pipe
+wait
+[[ ! -s from-pipe.txt ]] || fail "a failed decryption wrote into the pipe"
+expect_failure "a pipe nobody reads" "nobody reads pipe" "" encrypt --password-file password.txt block.bin pipe
+"$cwcrypt" encrypt --password-file password.txt block.bin /dev/null && [[ -c /dev/null ]] || fail "output /dev/null"
+"$cwcrypt" encrypt --password-file password.txt block.bin - >out-stdout.cw && roundtrip out-stdout.cw block.bin "output -"
 
 if ((failures)); then
   echo "$failures failure(s)"

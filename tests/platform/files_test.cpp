@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -49,6 +53,56 @@ TEST_F(FilesTest, AFailedWriteLeavesNothingBehind) {
         fs::permissions(dir, fs::perms::owner_all);
     }
     EXPECT_TRUE(fs::is_empty(dir));
+}
+
+// Links stay links and their files are written; pipes and devices are written through,
+// never replaced by a file; a folder stays a folder.
+TEST_F(FilesTest, WritesWhateverKindOfPathItIsGiven) {
+    const std::vector<std::uint8_t> bytes{1, 2, 3};
+    std::ofstream(dir / "target.bin") << "old";
+    fs::create_symlink("target.bin", dir / "link.bin");
+    fs::create_directory(dir / "sub");
+    fs::create_symlink("sub/made.bin", dir / "dangling.bin");
+    fs::create_directory(dir / "folder");
+
+    ASSERT_FALSE(writeFileAtomically(dir / "link.bin", bytes));
+    EXPECT_TRUE(fs::is_symlink(dir / "link.bin"));
+    EXPECT_EQ(readFile(dir / "target.bin").value(), bytes);
+    ASSERT_FALSE(writeFileAtomically(dir / "dangling.bin", bytes));
+    EXPECT_TRUE(fs::is_symlink(dir / "dangling.bin"));
+    EXPECT_EQ(readFile(dir / "sub" / "made.bin").value(), bytes);
+
+    auto folder = writeFileAtomically(dir / "folder", bytes);
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder->code, EISDIR);
+    EXPECT_TRUE(fs::is_directory(dir / "folder"));
+
+    ASSERT_FALSE(writeFileAtomically("/dev/null", bytes));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+
+    const fs::path fifo = dir / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ASSERT_FALSE(writeFileAtomically(fifo, bytes));
+    std::uint8_t got[8] = {};
+    EXPECT_EQ(::read(reader, got, sizeof got), 3);
+    ::close(reader);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+
+    // A socket cannot be opened: an error at once, the socket left as it is.
+    const fs::path socketPath = dir / "socket";
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    auto socket = writeFileAtomically(socketPath, bytes);
+    ::close(listener);
+    ASSERT_TRUE(socket);
+    EXPECT_EQ(socket->code, EOPNOTSUPP);
+    EXPECT_TRUE(fs::is_socket(socketPath));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 7);  // no temporary left
 }
 
 TEST_F(FilesTest, ANewFileNeverReplacesOneThatIsThere) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <turbojpeg.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -198,7 +200,17 @@ TEST(ImageCodec, PhotoFilesMustBeRegularAndOfBoundedSize) {
     std::ofstream(huge) << "\xFF\xD8\xFF";
     std::filesystem::resize_file(huge, kMaxImageFileBytes + 1);  // sparse: no disk is used
     auto tooLarge = readImageFile(huge);
+    // A pipe nobody writes to must not keep the reader waiting; a folder is no photo either.
+    const auto fifo = folder / "fifo.jpg";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto pipe = readImageFile(fifo);
+    auto directory = readImageFile(folder);
     std::filesystem::remove_all(folder);
+    for (const auto* special : {&pipe, &directory}) {
+        ASSERT_FALSE(special->ok());
+        EXPECT_EQ(special->error().code, static_cast<int>(ImageErrorCode::Unreadable));
+    }
+    EXPECT_NE(directory.error().description.find("is a folder"), std::string::npos);
     ASSERT_FALSE(tooLarge.ok());
     EXPECT_EQ(tooLarge.error().code, static_cast<int>(ImageErrorCode::TooLarge));
 }
@@ -232,6 +244,101 @@ TEST(ImageCodec, BadInputGivesAClearError) {
         EXPECT_EQ(decoded.error().domain, kImageErrorDomain) << c.name;
         EXPECT_EQ(decoded.error().code, static_cast<int>(c.code)) << c.name << ": " << decoded.error().description;
         EXPECT_FALSE(decoded.error().description.empty()) << c.name;
+    }
+}
+
+// A straight-alpha RGBA PNG of the pixels, optionally Adam7-interlaced: each pass a sparse picture of its own.
+std::vector<std::uint8_t> rgbaPng(int width, int height, bool interlaced, Rgba (*pixel)(int, int)) {
+    struct Pass { int x0, y0, dx, dy; };
+    const std::vector<Pass> passes = interlaced ? std::vector<Pass>{{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                                                    {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}}
+                                                : std::vector<Pass>{{0, 0, 1, 1}};
+    std::vector<std::uint8_t> raw;
+    for (const Pass& p : passes) {
+        if (p.x0 >= width || p.y0 >= height) continue;
+        for (int y = p.y0; y < height; y += p.dy) {
+            raw.push_back(0);  // no filter
+            for (int x = p.x0; x < width; x += p.dx) {
+                const Rgba c = pixel(x, y);
+                raw.insert(raw.end(), {c.r, c.g, c.b, c.a});
+            }
+        }
+    }
+    uLongf size = compressBound(static_cast<uLong>(raw.size()));
+    std::vector<std::uint8_t> packed(size);
+    compress(packed.data(), &size, raw.data(), static_cast<uLong>(raw.size()));
+    packed.resize(size);
+    std::vector<std::uint8_t> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    auto chunk = [&png](const char* type, const std::vector<std::uint8_t>& data) {
+        for (int shift = 24; shift >= 0; shift -= 8) png.push_back(static_cast<std::uint8_t>(data.size() >> shift));
+        const std::size_t start = png.size();
+        png.insert(png.end(), type, type + 4);
+        png.insert(png.end(), data.begin(), data.end());
+        const auto crc = crc32(0, png.data() + start, static_cast<uInt>(png.size() - start));
+        for (int shift = 24; shift >= 0; shift -= 8) png.push_back(static_cast<std::uint8_t>(crc >> shift));
+    };
+    auto be = [](int v) {
+        return std::vector<std::uint8_t>{static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16),
+                                         static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)};
+    };
+    std::vector<std::uint8_t> header = be(width);
+    for (auto b : be(height)) header.push_back(b);
+    header.insert(header.end(), {8, 6, 0, 0, static_cast<std::uint8_t>(interlaced ? 1 : 0)});
+    chunk("IHDR", header);
+    chunk("IDAT", packed);
+    chunk("IEND", {});
+    return png;
+}
+
+// A picture that is only to be fitted is read into a whole-factor reduction, each pixel the
+// mean of its block, interlaced or not; one that needs every pixel is read whole.
+TEST(ImageCodec, PngToBeFittedIsReducedAsItIsRead) {
+    auto pixel = [](int x, int y) {
+        return Rgba{static_cast<std::uint8_t>(x * 7 + y), static_cast<std::uint8_t>(x ^ y),
+                    static_cast<std::uint8_t>(y * 3), static_cast<std::uint8_t>(255 - (x + 2 * y) % 97)};
+    };
+    const int width = 2501, height = 1500;  // a ragged last column of blocks
+    for (bool interlaced : {false, true}) {
+        const auto png = rgbaPng(width, height, interlaced, +pixel);
+        auto reduced = decodeImage(png, DecodeOptions{.minimumFitSide = 1024});
+        ASSERT_TRUE(reduced.ok()) << reduced.error().description;
+        const Bitmap& bitmap = reduced.value().bitmap();
+        // Halving keeps both sides at least as large as the fit into 1024 x 1024 needs; a third would not.
+        ASSERT_EQ(bitmap.width(), 1251) << interlaced;
+        ASSERT_EQ(bitmap.height(), 750) << interlaced;
+        int worst = 0;
+        for (int by = 0; by < bitmap.height(); by += 7) {
+            for (int bx = 0; bx < bitmap.width(); bx += 5) {
+                int sums[4] = {}, count = 0;
+                for (int y = by * 2; y < std::min(by * 2 + 2, height); ++y)
+                    for (int x = bx * 2; x < std::min(bx * 2 + 2, width); ++x, ++count) {
+                        const Rgba c = pixel(x, y);
+                        sums[0] += (c.r * c.a + 127) / 255;
+                        sums[1] += (c.g * c.a + 127) / 255;
+                        sums[2] += (c.b * c.a + 127) / 255;
+                        sums[3] += c.a;
+                    }
+                const Rgba got = bitmap.pixel(bx, by);
+                const int values[4] = {got.r, got.g, got.b, got.a};
+                for (int c = 0; c < 4; ++c) worst = std::max(worst, std::abs(values[c] - (sums[c] + count / 2) / count));
+            }
+        }
+        EXPECT_LE(worst, 1) << (interlaced ? "interlaced" : "not interlaced");
+        EXPECT_EQ(decodeImage(png).value().size(), (Size{width, height}));
+
+        // Read from the file as it goes: the same picture; a file cut short is an error naming it.
+        const auto file = std::filesystem::temp_directory_path() / ("mugzap-big-" + std::to_string(::getpid()) + ".png");
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
+                                                     static_cast<std::streamsize>(png.size()));
+        auto fromFile = readImageFile(file, DecodeOptions{.minimumFitSide = 1024});
+        std::filesystem::resize_file(file, png.size() / 2);
+        auto cutShort = readImageFile(file, DecodeOptions{.minimumFitSide = 1024});
+        std::filesystem::remove(file);
+        ASSERT_TRUE(fromFile.ok()) << fromFile.error().description;
+        EXPECT_EQ(test::maxDifference(fromFile.value().bitmap(), bitmap), 0);
+        ASSERT_FALSE(cutShort.ok());
+        EXPECT_EQ(cutShort.error().code, static_cast<int>(ImageErrorCode::Corrupt));
+        EXPECT_NE(cutShort.error().description.find(file.string()), std::string::npos);
     }
 }
 
