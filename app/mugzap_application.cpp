@@ -28,6 +28,7 @@
 #include "sdk/core/vlq_networking.h"
 #include "sharing/desktop_sharing.h"
 #include "ui/progress_overlay.h"
+#include "ui/progress_overlay_view.h"
 
 namespace mugzap {
 namespace {
@@ -104,7 +105,10 @@ void MugzapApplication::launch() {
     MainQueue& queue = MainQueue::shared();
     timers_ = std::make_unique<MainQueueTimerSource>();
     animator_ = std::make_unique<Animator>(queue);
-    window_ = std::make_unique<MainWindow>(*animator_, ProgressOverlay::sharedView());
+    window_ = std::make_unique<MainWindow>(*animator_);
+    overlayView_ = ProgressOverlayView::make(ProgressOverlay::sharedView(), *animator_);
+    overlayView_->setBlockingHandler([this](bool blocks) { window_->setScreensOverlayTakesInput(blocks); });
+    window_->setScreensOverlay(overlayView_, [this](Size size) { overlayView_->setScreenSize(size); });
     add_window(*window_);
     alerts_ = std::make_unique<AdwAlertPresenter>([this] { return window_.get(); });
     library_ = std::make_unique<FileChooserPicker>([this] { return window_.get(); });
@@ -148,7 +152,8 @@ void MugzapApplication::launch() {
     rating.appStoreId = kMugzapItunesId;
     RatingPrompt::setSharedInstance(RatingPrompt::make(standardUserDefaults(), *alerts_, urls_, rating));
     editor.switchToAppStoreWithItunesID = toStorePage;
-    sharing_ = std::make_unique<DesktopSharing>(editor, ProgressOverlay::sharedView(), *window_);
+    sharing_ = std::make_unique<DesktopSharing>(editor, ProgressOverlay::sharedView(), *window_,
+                                                [] { RatingPrompt::userDidSignificantEvent(true); });
     editor.pushShareScreen = [this](Image picture) { sharing_->pushShareScreen(std::move(picture)); };
     home.switchToAppStoreWithItunesID = toStorePage;
     home.followOnTwitter = [this](const std::string& user) { urls_.openURL("https://twitter.com/" + user); };

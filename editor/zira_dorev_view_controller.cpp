@@ -4,10 +4,10 @@
 #include <numbers>
 
 #include "analytics/usage_analytics.h"
-#include "app/preferences_base.h"
 #include "editor/face_geometry.h"
 #include "imaging/rotation_methods.h"
 #include "platform/console.h"
+#include "platform/leading_number.h"
 #include "platform/main_queue.h"
 #include "platform/named_image.h"
 #include "platform/resources.h"
@@ -760,9 +760,12 @@ void ZiraDorevViewController::touchedInstructions() {
 }
 
 void ZiraDorevViewController::showHelpOnFirstTimeUse() {
-    if (!PreferencesBase::getBool(kFirstTimeUseKey, true)) return;
-    PreferencesBase::setBool(kFirstTimeUseKey, false);
-    PreferencesBase::commit();
+    // Kept as the preference store's text: absent or yes until the help was shown once.
+    const auto firstTime = services_.defaults->stringForKey(kFirstTimeUseKey);
+    if (firstTime && !isYesText(*firstTime)) return;
+    services_.defaults->setString(kFirstTimeUseKey, "NO");
+    if (auto error = services_.defaults->synchronize())
+        consoleLog("%s [Line %d] Cannot save the preferences: %s", __func__, __LINE__, error->description.c_str());
     pressedHelp();
 }
 

@@ -1,6 +1,9 @@
+#include <strings.h>
+
 #include <cctype>
 #include <charconv>
 #include <limits>
+#include <string>
 
 #include "platform/leading_number.h"
 
@@ -40,6 +43,15 @@ double leadingDouble(std::string_view text) {
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
     return error == std::errc() ? value : 0;
+}
+
+bool isYesText(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return false;
+    const std::string value(text.substr(first, text.find_last_not_of(" \t") - first + 1));
+    for (const char* yes : {"YES", "true", "1", "ok"})
+        if (::strcasecmp(value.c_str(), yes) == 0) return true;
+    return false;
 }
 
 }  // namespace mugzap

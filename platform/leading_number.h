@@ -13,5 +13,7 @@ std::int32_t leadingInt32(std::string_view text);
 std::int64_t leadingInt64(std::string_view text);
 // Plain or exponent notation; hexadecimal, "inf" and "nan" read as 0.
 double leadingDouble(std::string_view text);
+// A stored yes/no text: "YES", "true", "1" or "ok" in any case, spaces and tabs around ignored, is yes.
+bool isYesText(std::string_view text);
 
 }  // namespace mugzap

@@ -15,7 +15,8 @@ std::shared_ptr<ShareViewController> makeShareScreen(const ShareServices& servic
     return screen;
 }
 
-DesktopSharing::DesktopSharing(const EditorServices& editor, ProgressOverlay& overlay, Navigator& navigator)
+DesktopSharing::DesktopSharing(const EditorServices& editor, ProgressOverlay& overlay, Navigator& navigator,
+                               std::function<void()> userDidSignificantEvent)
     : photos_(*editor.mainQueue, onNewThread), mail_(*editor.urls) {
     services_.mainQueue = editor.mainQueue;
     services_.animator = editor.animator;
@@ -29,6 +30,7 @@ DesktopSharing::DesktopSharing(const EditorServices& editor, ProgressOverlay& ov
     services_.mail = &mail_;
     services_.documents = &documents_;
     services_.background = onNewThread;
+    services_.userDidSignificantEvent = std::move(userDidSignificantEvent);
 }
 
 void DesktopSharing::pushShareScreen(Image imageToPost) {

@@ -18,7 +18,8 @@ std::shared_ptr<ShareViewController> makeShareScreen(const ShareServices& servic
 
 class DesktopSharing {
 public:
-    DesktopSharing(const EditorServices& editor, ProgressOverlay& overlay, Navigator& navigator);
+    DesktopSharing(const EditorServices& editor, ProgressOverlay& overlay, Navigator& navigator,
+                   std::function<void()> userDidSignificantEvent);
 
     // Makes the share screen for the rendered picture and pushes it, animated.
     void pushShareScreen(Image imageToPost);

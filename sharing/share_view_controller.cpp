@@ -1,7 +1,6 @@
 #include "sharing/share_view_controller.h"
 
 #include "analytics/usage_analytics.h"
-#include "app/rating_prompt.h"
 #include "platform/audio.h"
 #include "platform/console.h"
 #include "platform/files.h"
@@ -71,7 +70,9 @@ void ShareViewController::logEvent(const std::string& name) const {
     if (services_.analytics) services_.analytics->logEvent(name);
 }
 
-void ShareViewController::significantEvent() const { RatingPrompt::userDidSignificantEvent(true); }
+void ShareViewController::significantEvent() const {
+    if (services_.userDidSignificantEvent) services_.userDidSignificantEvent();
+}
 
 void ShareViewController::showAlert(const Alert& alert) { services_.alerts->show(alert, weak_from_this()); }
 

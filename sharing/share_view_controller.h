@@ -64,6 +64,8 @@ struct ShareServices {
         postPhotoToFacebook;
     // Logs the social-network client out.
     std::function<void()> logoutOfFacebook;
+    // Counts a significant event for the rating prompt (a picture sent on). Absent: not counted.
+    std::function<void()> userDidSignificantEvent;
 };
 
 class ShareViewController : public AlertViewDelegate, public std::enable_shared_from_this<ShareViewController> {

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 
-#include "app/preferences_base.h"
 #include "platform/views/gesture_dispatch.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/support/test_images.h"
@@ -31,7 +30,7 @@ class EditorInteractionTest : public EditorTest {
 protected:
     void SetUp() override {
         EditorTest::SetUp();
-        PreferencesBase::setBool("FirstTimeUse", false);
+        defaults->setString("FirstTimeUse", "NO");
     }
 
     // A 640 × 480 photo with two level faces, bombed once, the bombing over.
@@ -258,12 +257,12 @@ TEST_F(EditorInteractionTest, TouchAndSimultaneityRules) {
 }
 
 TEST_F(EditorInteractionTest, InstructionsOpenOnceAfterTheFirstBombingEver) {
-    PreferencesBase::setBool("FirstTimeUse", true);
+    defaults->setString("FirstTimeUse", "YES");
     auto editor = openBombedEditor();
     queue.runFor(ZiraDorevViewController::kEditAnimationDuration + 0.05);
     EXPECT_FALSE(editor->instructionView().isHidden());
     EXPECT_EQ(editor->instructionView().alpha(), 1.0f);
-    EXPECT_FALSE(PreferencesBase::getBool("FirstTimeUse", true));
+    EXPECT_EQ(defaults->stringForKey("FirstTimeUse"), "NO");
 
     tapAt({160, 200});  // on the overlay
     queue.runFor(ZiraDorevViewController::kEditAnimationDuration + 0.05);

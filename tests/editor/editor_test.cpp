@@ -11,7 +11,6 @@
 #include <regex>
 
 #include "app/photo_fit.h"
-#include "app/preferences_base.h"
 #include "editor/face_geometry.h"
 #include "editor/zira_dorev_view_controller.h"
 #include "platform/views/gesture_dispatch.h"
@@ -86,7 +85,7 @@ TEST_F(EditorTest, TheFlashCoversTheWholeWindowWithItsBarUntilTheBombingEnds) {
 }
 
 TEST_F(EditorTest, WhileLoadingTheBarDoesNothingAndAClosedEditorDropsItsLateResult) {
-    PreferencesBase::setBool("FirstTimeUse", true);
+    defaults->setString("FirstTimeUse", "YES");
     // Two faces would bomb; one would bring up the "Error!" alert over whatever is shown by then.
     for (const auto& faces : {std::vector<DetectedFace>{face(20, 100, 80), face(300, 100, 80)},
                               std::vector<DetectedFace>{face(20, 100, 80)}}) {
@@ -126,7 +125,7 @@ TEST_F(EditorTest, WhileLoadingTheBarDoesNothingAndAClosedEditorDropsItsLateResu
         EXPECT_EQ(host.audio().systemSoundsPlayed(), 0);
         EXPECT_TRUE(host.alerts().visibleAlerts().empty());
         EXPECT_TRUE(windowOverlay->subviews().empty());
-        EXPECT_TRUE(PreferencesBase::getBool("FirstTimeUse", false));
+        EXPECT_EQ(defaults->stringForKey("FirstTimeUse"), "YES");
         EXPECT_EQ(dismissals, 1);
         dismissals = 0;
     }

@@ -72,6 +72,7 @@ protected:
         s.loginToFacebook = login;
         s.postPhotoToFacebook = post;
         s.logoutOfFacebook = [this] { ++logouts; };
+        s.userDidSignificantEvent = [] { RatingPrompt::userDidSignificantEvent(true); };
         return makeShareScreen(s, std::move(picture));
     }
 
