@@ -9,10 +9,10 @@
 #include "analytics/usage_analytics.h"
 #include "app/home_view_controller.h"
 #include "app/sister_app.h"
-#include "platform/console.h"
-#include "platform/navigation.h"
-#include "platform/url_opening.h"
-#include "platform/user_defaults.h"
+#include "platform/runtime/console.h"
+#include "platform/views/navigation.h"
+#include "platform/host/url_opening.h"
+#include "platform/storage/user_defaults.h"
 
 namespace mugzap {
 

@@ -14,8 +14,8 @@
 #include <span>
 #include <string>
 
-#include "platform/alerts.h"
-#include "platform/error.h"
+#include "platform/host/alerts.h"
+#include "platform/runtime/error.h"
 #include "platform/graphics/context.h"
 
 namespace mugzap {

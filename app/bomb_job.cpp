@@ -6,8 +6,8 @@
 #include "app/headless_host.h"
 #include "app/photo_fit.h"
 #include "editor/zira_dorev_view_controller.h"
-#include "platform/main_queue.h"
-#include "platform/user_defaults.h"
+#include "platform/runtime/main_queue.h"
+#include "platform/storage/user_defaults.h"
 
 namespace mugzap {
 

@@ -1,6 +1,6 @@
 #include "app/glowing_button.h"
 
-#include "platform/timers.h"
+#include "platform/runtime/timers.h"
 #include "platform/views/animator.h"
 #include "platform/views/gesture_recognizer.h"
 

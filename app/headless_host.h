@@ -6,9 +6,9 @@
 
 #include <memory>
 
-#include "platform/alerts.h"
-#include "platform/audio.h"
-#include "platform/url_opening.h"
+#include "platform/host/alerts.h"
+#include "platform/host/audio.h"
+#include "platform/host/url_opening.h"
 #include "platform/views/animator.h"
 #include "platform/views/view.h"
 

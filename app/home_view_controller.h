@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "editor/editor_services.h"
-#include "platform/alerts.h"
+#include "platform/host/alerts.h"
 #include "platform/graphics/image.h"
-#include "platform/image_picker.h"
-#include "platform/navigation.h"
+#include "platform/host/image_picker.h"
+#include "platform/views/navigation.h"
 #include "platform/views/image_view.h"
 
 namespace mugzap {

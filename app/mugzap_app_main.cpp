@@ -3,9 +3,9 @@
 //     mugzap-app [PHOTO | URL ...]
 
 #include "app/mugzap_application.h"
-#include "platform/console.h"
-#include "platform/fonts.h"
-#include "platform/main_queue.h"
+#include "platform/runtime/console.h"
+#include "platform/resources/fonts.h"
+#include "platform/runtime/main_queue.h"
 
 int main(int argc, char** argv) {
     mugzap::MainQueue::shared();  // this thread is the main thread

@@ -8,8 +8,8 @@
 #include <functional>
 #include <memory>
 
-#include "platform/camera.h"
-#include "platform/url_opening.h"
+#include "platform/host/camera.h"
+#include "platform/host/url_opening.h"
 
 namespace mugzap {
 

@@ -1,9 +1,9 @@
 #include <cstdio>
 
 #include "app/preferences_base.h"
-#include "platform/console.h"
-#include "platform/leading_number.h"
-#include "platform/user_defaults.h"
+#include "platform/runtime/console.h"
+#include "platform/storage/leading_number.h"
+#include "platform/storage/user_defaults.h"
 
 namespace mugzap {
 

@@ -4,11 +4,11 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/console.h"
-#include "platform/main_queue.h"
+#include "platform/runtime/console.h"
+#include "platform/runtime/main_queue.h"
 #include "platform/url_loading/url_connection.h"
-#include "platform/url_opening.h"
-#include "platform/user_defaults.h"
+#include "platform/host/url_opening.h"
+#include "platform/storage/user_defaults.h"
 
 namespace mugzap {
 

@@ -10,7 +10,7 @@
 #include "app/photo_fit.h"
 #include "editor/zira_dorev_view_controller.h"
 #include "platform/graphics/context.h"
-#include "platform/main_queue.h"
+#include "platform/runtime/main_queue.h"
 #include "platform/views/gesture_dispatch.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/face_detection.h"
+#include "platform/faces/face_detection.h"
 #include "platform/graphics/image.h"
 
 namespace mugzap {

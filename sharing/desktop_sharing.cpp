@@ -1,6 +1,6 @@
 #include "sharing/desktop_sharing.h"
 
-#include "platform/main_queue.h"
+#include "platform/runtime/main_queue.h"
 
 namespace mugzap {
 

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/alerts.h"
-#include "platform/document_interaction.h"
-#include "platform/error.h"
+#include "platform/host/alerts.h"
+#include "platform/host/document_interaction.h"
+#include "platform/runtime/error.h"
 #include "platform/graphics/image.h"
-#include "platform/mail_composer.h"
-#include "platform/navigation.h"
+#include "platform/host/mail_composer.h"
+#include "platform/views/navigation.h"
 
 namespace mugzap {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/named_image.h"
+#include "platform/resources/named_image.h"
 #include "platform/views/activity_indicator_view.h"
 #include "platform/views/animator.h"
 #include "platform/views/font_names.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/console.h"
+#include "platform/runtime/console.h"
 #include "platform/gtk/cairo_image.h"
 #include "platform/gtk/main_window.h"
 

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/navigation.h"
+#include "platform/views/navigation.h"
 
 namespace mugzap {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/main_queue.h"
+#include "platform/runtime/main_queue.h"
 
 namespace mugzap {
 

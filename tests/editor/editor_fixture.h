@@ -13,8 +13,8 @@
 #include "analytics/usage_analytics.h"
 #include "app/headless_host.h"
 #include "editor/zira_dorev_view_controller.h"
-#include "platform/main_queue.h"
-#include "platform/user_defaults.h"
+#include "platform/runtime/main_queue.h"
+#include "platform/storage/user_defaults.h"
 #include "tests/support/temporary_directory.h"
 
 namespace mugzap {
