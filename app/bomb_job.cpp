@@ -59,7 +59,7 @@ BombJobResult BombJob::finish() {
     };
     for (int i = 0; i < editor.totalNumberOfFaces(); ++i) {
         const auto k = static_cast<std::size_t>(i);
-        result.faces.push_back({i, editor.zaraViewArr()[k]->frame(), editor.zaraImgViewArr()[k]->tag(),
+        result.faces.push_back({i, editor.faces()[k].place->frame(), editor.faces()[k].angleTag,
                                 toCanvas(features[k].leftEyePosition), toCanvas(features[k].rightEyePosition)});
     }
     if (editor.totalNumberOfFaces() < 2) {
