@@ -23,13 +23,7 @@ std::optional<Error> BombJob::start(const std::filesystem::path& photo, const Bo
     detected_ = std::make_shared<std::vector<DetectedFace>>();
 
     EditorServices services;
-    services.mainQueue = &host_.mainQueue();
-    services.animator = &host_.animator();
-    services.alerts = &host_.alerts();
-    services.urls = &host_.urls();
-    services.audio = &host_.audio();
-    services.defaults = &defaults_;
-    services.analytics = &analytics_;
+    services.context() = host_.screenContext(&defaults_, &analytics_);
     services.window = host_.window();
     // Keep what the detector said, for reporting eyes; the editor keeps only rectangles and tags.
     services.detectFaces = [detector = &detector_, threads = options.detectorThreads,

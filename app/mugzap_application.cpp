@@ -116,26 +116,22 @@ void MugzapApplication::launch() {
     picker_ = std::make_unique<PhotoSourcePicker>(cameraAvailable_, *library_, *camera_);
     audio_ = std::make_unique<GStreamerAudioServices>();
 
+    storeHandOff_ = std::make_unique<linkShareHelper>(urls_, VLQNetworking::sharedInstance());
+    auto context = ScreenContext::of(queue, *animator_, *alerts_, urls_, audio_.get(), &standardUserDefaults(),
+                                     &UsageAnalytics::sharedInstance());
+    context.switchToAppStoreWithItunesID = [this](const std::string& id) {
+        storeHandOff_->switchToAppStoreWithItunesID(id);
+    };
+
     HomeServices home;
-    home.mainQueue = &queue;
-    home.animator = animator_.get();
-    home.alerts = alerts_.get();
-    home.urls = &urls_;
-    home.analytics = &UsageAnalytics::sharedInstance();
-    home.defaults = &standardUserDefaults();
+    home.context() = context;
     home.timers = timers_.get();
     home.overlay = &ProgressOverlay::sharedView();
     home.picker = picker_.get();
     home.navigator = window_.get();
     home.background = [](std::function<void()> work) { detachNewThread(std::move(work)); };
     EditorServices& editor = home.editorServices;
-    editor.mainQueue = &queue;
-    editor.animator = animator_.get();
-    editor.alerts = alerts_.get();
-    editor.urls = &urls_;
-    editor.audio = audio_.get();
-    editor.defaults = &standardUserDefaults();
-    editor.analytics = &UsageAnalytics::sharedInstance();
+    editor.context() = context;
     editor.detectFaces = [](const Image& image) {
         auto detector = FaceDetector::shared();
         if (!detector) {
@@ -145,28 +141,20 @@ void MugzapApplication::launch() {
         }
         return detector.value()->facesInImage(image, 2);
     };
-    storeHandOff_ = std::make_unique<linkShareHelper>(urls_, VLQNetworking::sharedInstance());
-    auto toStorePage = [this](const std::string& id) { storeHandOff_->switchToAppStoreWithItunesID(id); };
     RatingPromptConfiguration rating;
     rating.bundleVersion = kBundleVersion;
     rating.appStoreId = kMugzapItunesId;
     RatingPrompt::setSharedInstance(RatingPrompt::make(standardUserDefaults(), *alerts_, urls_, rating));
-    editor.switchToAppStoreWithItunesID = toStorePage;
     sharing_ = std::make_unique<DesktopSharing>(editor, ProgressOverlay::sharedView(), *window_,
                                                 [] { RatingPrompt::userDidSignificantEvent(true); });
     editor.pushShareScreen = [this](Image picture) { sharing_->pushShareScreen(std::move(picture)); };
-    home.switchToAppStoreWithItunesID = toStorePage;
     home.followOnTwitter = [this](const std::string& user) { urls_.openURL("https://twitter.com/" + user); };
 
     AppServices app;
-    app.defaults = &standardUserDefaults();
-    app.analytics = &UsageAnalytics::sharedInstance();
+    app.context() = context;
     app.attribution = &AttributionTracker::sharedManager();
-    app.alerts = alerts_.get();
-    app.urls = &urls_;
     app.navigator = window_.get();
     app.makeHomeScreen = [home] { return HomeViewController::init(home); };
-    app.switchToAppStoreWithItunesID = toStorePage;
     app.ratingPromptAppLaunched = [] { RatingPrompt::appLaunched(true); };
     delegate_ = std::make_shared<AppDelegate>(std::move(app));
     delegate_->didFinishLaunching();

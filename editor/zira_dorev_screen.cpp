@@ -80,6 +80,8 @@ void ZiraDorevViewController::touchedInstructions() {
 }
 
 void ZiraDorevViewController::showHelpOnFirstTimeUse() {
+    // Without a store nothing is remembered, and nothing shown unasked.
+    if (!services_.defaults) return;
     // Kept as the preference store's text: absent or yes until the help was shown once.
     const auto firstTime = services_.defaults->stringForKey(kFirstTimeUseKey);
     if (firstTime && !isYesText(*firstTime)) return;

@@ -18,12 +18,7 @@ std::shared_ptr<ShareViewController> makeShareScreen(const ShareServices& servic
 DesktopSharing::DesktopSharing(const EditorServices& editor, ProgressOverlay& overlay, Navigator& navigator,
                                std::function<void()> userDidSignificantEvent)
     : photos_(*editor.mainQueue, onNewThread), mail_(*editor.urls) {
-    services_.mainQueue = editor.mainQueue;
-    services_.animator = editor.animator;
-    services_.alerts = editor.alerts;
-    services_.urls = editor.urls;
-    services_.audio = editor.audio;
-    services_.analytics = editor.analytics;
+    services_.context() = editor.context();
     services_.overlay = &overlay;
     services_.navigator = &navigator;
     services_.photoLibrary = &photos_;

@@ -19,6 +19,7 @@
 #include "platform/graphics/image.h"
 #include "platform/host/mail_composer.h"
 #include "platform/views/navigation.h"
+#include "ui/screen_context.h"
 
 namespace mugzap {
 
@@ -36,13 +37,7 @@ class UrlOpener;
 class UsageAnalytics;
 class View;
 
-struct ShareServices {
-    MainQueue* mainQueue = nullptr;
-    Animator* animator = nullptr;
-    AlertPresenter* alerts = nullptr;
-    UrlOpener* urls = nullptr;
-    AudioServices* audio = nullptr;
-    UsageAnalytics* analytics = nullptr;
+struct ShareServices : ScreenContext {
     ProgressOverlay* overlay = nullptr;
     Navigator* navigator = nullptr;
     PhotoLibrary* photoLibrary = nullptr;

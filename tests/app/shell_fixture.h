@@ -52,24 +52,22 @@ struct ShellFixture {
     RecordingNavigator navigator;
     std::vector<std::string> storePages, follows;
 
+    // What every screen of these tests is handed.
+    ScreenContext screenContext() {
+        auto c = ScreenContext::of(queue, animator, alerts, urls, nullptr, defaults.get(), &analytics);
+        c.switchToAppStoreWithItunesID = [this](const std::string& id) { storePages.push_back(id); };
+        return c;
+    }
+
     HomeServices homeServices() {
         HomeServices s;
-        s.mainQueue = &queue;
-        s.animator = &animator;
-        s.alerts = &alerts;
-        s.urls = &urls;
-        s.analytics = &analytics;
-        s.defaults = defaults.get();
+        s.context() = screenContext();
         s.timers = &timers;
         s.overlay = &overlay;
         s.picker = &picker;
         s.navigator = &navigator;
         s.background = [](std::function<void()> work) { work(); };
-        s.editorServices.mainQueue = &queue;
-        s.editorServices.animator = &animator;
-        s.editorServices.alerts = &alerts;
-        s.editorServices.urls = &urls;
-        s.switchToAppStoreWithItunesID = [this](const std::string& id) { storePages.push_back(id); };
+        s.editorServices.context() = screenContext();
         s.followOnTwitter = [this](const std::string& user) { follows.push_back(user); };
         return s;
     }

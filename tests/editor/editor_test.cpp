@@ -277,13 +277,7 @@ TEST_F(EditorTest, RealPhotoEveryFaceFoundAndEveryCopyOnItsFace) {
     ASSERT_TRUE(detector.ok()) << detector.error().description;
     const Image photo = readPhotoForEditing(MUGZAP_ASSETS "/sample.jpg").value();
     EditorServices services;
-    services.mainQueue = &queue;
-    services.animator = &host.animator();
-    services.alerts = &host.alerts();
-    services.urls = &host.urls();
-    services.audio = &host.audio();
-    services.defaults = defaults.get();
-    services.analytics = &analytics;
+    services.context() = host.screenContext(defaults.get(), &analytics);
     services.window = host.window();
     services.detectFaces = [d = detector.value()](const Image& image) { return d->facesInImage(image); };
     auto editor = ZiraDorevViewController::initWithImage(photo, std::move(services));

@@ -55,12 +55,7 @@ protected:
 
     std::shared_ptr<ShareViewController> makeScreen(Image picture = Image(test::solid(640, 480, {200, 40, 40, 255}))) {
         ShareServices s;
-        s.mainQueue = &queue;
-        s.animator = &animator;
-        s.alerts = &alerts;
-        s.urls = &urls;
-        s.audio = &audio;
-        s.analytics = &analytics;
+        s.context() = ScreenContext::of(queue, animator, alerts, urls, &audio, nullptr, &analytics);
         s.overlay = &overlay;
         s.navigator = &navigator;
         s.photoLibrary = library;
