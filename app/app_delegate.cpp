@@ -64,7 +64,7 @@ bool AppDelegate::didFinishLaunching() {
         numberOfTimesEnteredForeground_ = services_.defaults->integerForKey(kForegroundCountKey) + 1;
         services_.defaults->setInteger(kForegroundCountKey, numberOfTimesEnteredForeground_);
         if (auto error = services_.defaults->synchronize())
-            consoleLog("%s [Line %d] Could not save the launch count: %s", __func__, __LINE__, error->description.c_str());
+            MUGZAP_LOG("Could not save the launch count: %s", error->description.c_str());
     }
     // The maker SDK and the social-network client start here once they exist.
     if (services_.ratingPromptAppLaunched) services_.ratingPromptAppLaunched();

@@ -135,8 +135,7 @@ void MugzapApplication::launch() {
     editor.detectFaces = [](const Image& image) {
         auto detector = FaceDetector::shared();
         if (!detector) {
-            consoleLog("%s [Line %d] No face detector: %s", __func__, __LINE__,
-                       detector.error().description.c_str());
+            MUGZAP_LOG("No face detector: %s", detector.error().description.c_str());
             return std::vector<DetectedFace>{};
         }
         return detector.value()->facesInImage(image, 2);

@@ -62,7 +62,7 @@ bool PreferencesBase::getBool(const std::string& key, bool defaultValue) {
 
 void PreferencesBase::commit() {
     if (auto error = standardUserDefaults().synchronize())
-        consoleLog("%s [Line %d] Cannot save the preferences: %s", __func__, __LINE__, error->description.c_str());
+        MUGZAP_LOG("Cannot save the preferences: %s", error->description.c_str());
 }
 
 }  // namespace mugzap

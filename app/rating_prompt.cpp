@@ -130,7 +130,7 @@ void RatingPrompt::increment(Counter counter) {
         defaults_.setBool(kDeclinedToRate, false);
         writeSeconds(defaults_, kReminderRequestDate, 0);
     }
-    if (auto error = defaults_.synchronize()) consoleLog("%s [Line %d] %s", __func__, __LINE__, error->description.c_str());
+    if (auto error = defaults_.synchronize()) MUGZAP_LOG("%s", error->description.c_str());
 }
 
 void RatingPrompt::incrementUseCount() { increment(Counter::Uses); }

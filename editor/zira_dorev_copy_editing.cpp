@@ -7,6 +7,7 @@
 
 #include "imaging/rotation_methods.h"
 #include "platform/resources/named_image.h"
+#include "platform/runtime/weak_callback.h"
 #include "platform/views/animator.h"
 #include "platform/views/gesture_recognizer.h"
 
@@ -113,9 +114,8 @@ void ZiraDorevViewController::keepDashesMarching() {
 
 void ZiraDorevViewController::createDeleteButton() {
     std::weak_ptr<ZiraDorevViewController> weak = weak_from_this();
-    deleteButton_ = imageButton(imageNamed("XButton"), imageNamed("XButtonPressed"), [weak] {
-        if (auto self = weak.lock()) self->onDeleteBtnTap();
-    });
+    deleteButton_ = imageButton(imageNamed("XButton"), imageNamed("XButtonPressed"),
+                                weakCallback(weak, &ZiraDorevViewController::onDeleteBtnTap));
     deleteButton_->setBounds(Rect(0, 0, kDeleteButtonSide, kDeleteButtonSide));
     deleteButton_->setHidden(true);
     view_->addSubview(deleteButton_);
@@ -164,9 +164,7 @@ void ZiraDorevViewController::addGestureRecognizersForMainView() {
     auto rotation = std::make_shared<RotationGestureRecognizer>([weak](GestureRecognizer& g) {
         if (auto self = weak.lock()) self->rotate(static_cast<RotationGestureRecognizer&>(g));
     });
-    auto tap = std::make_shared<TapGestureRecognizer>([weak](GestureRecognizer& g) {
-        if (auto self = weak.lock()) self->tappedOnMainView(g);
-    });
+    auto tap = std::make_shared<TapGestureRecognizer>(weakCallback(weak, &ZiraDorevViewController::tappedOnMainView));
     tap->requireGestureRecognizerToFail(doubleTapRecognizer_);
     for (const std::shared_ptr<GestureRecognizer>& r : std::initializer_list<std::shared_ptr<GestureRecognizer>>{
              pan, pinch, rotation, tap}) {

@@ -4,6 +4,7 @@
 
 #include "platform/resources/named_image.h"
 #include "platform/runtime/console.h"
+#include "platform/runtime/weak_callback.h"
 #include "platform/storage/leading_number.h"
 #include "platform/storage/user_defaults.h"
 #include "platform/views/animator.h"
@@ -35,9 +36,7 @@ Screen ZiraDorevViewController::screen() {
         s.titleView = services_.makeUpgradeButton([weak] {
             if (auto self = weak.lock(); self && self->barTakesTouches()) self->pressedUpgrade();
         });
-    s.didResize = [weak](Size size) {
-        if (auto self = weak.lock()) self->viewDidResize(size);
-    };
+    s.didResize = weakCallback(weak, &ZiraDorevViewController::viewDidResize);
     s.owner = shared_from_this();
     return s;
 }
@@ -87,7 +86,7 @@ void ZiraDorevViewController::showHelpOnFirstTimeUse() {
     if (firstTime && !isYesText(*firstTime)) return;
     services_.defaults->setString(kFirstTimeUseKey, "NO");
     if (auto error = services_.defaults->synchronize())
-        consoleLog("%s [Line %d] Cannot save the preferences: %s", __func__, __LINE__, error->description.c_str());
+        MUGZAP_LOG("Cannot save the preferences: %s", error->description.c_str());
     pressedHelp();
 }
 

@@ -6,11 +6,12 @@
 #include "analytics/usage_analytics.h"
 #include "editor/face_geometry.h"
 #include "imaging/rotation_methods.h"
-#include "platform/runtime/console.h"
-#include "platform/runtime/main_queue.h"
+#include "platform/host/url_opening.h"
 #include "platform/resources/named_image.h"
 #include "platform/resources/resources.h"
-#include "platform/host/url_opening.h"
+#include "platform/runtime/console.h"
+#include "platform/runtime/main_queue.h"
+#include "platform/runtime/weak_callback.h"
 #include "platform/storage/user_defaults.h"
 #include "platform/views/animator.h"
 #include "platform/views/gesture_recognizer.h"
@@ -81,9 +82,8 @@ void ZiraDorevViewController::viewDidLoad() {
     barInteraction_->setEnabled(false);
     view_->addSubview(navigationBar_);
     std::weak_ptr<ZiraDorevViewController> weak = weak_from_this();
-    zuriBtn_ = imageButton(imageNamed("rebomb1"), imageNamed("rebomb1highlighted"), [weak] {
-        if (auto self = weak.lock()) self->onSwitchBtnTap();
-    });
+    zuriBtn_ = imageButton(imageNamed("rebomb1"), imageNamed("rebomb1highlighted"),
+                           weakCallback(weak, &ZiraDorevViewController::onSwitchBtnTap));
     zuriBtn_->setBounds(Rect(0, 0, kZuriButtonSide, kZuriButtonSide));
     zuriBtn_->setUserInteractionEnabled(false);
     view_->addSubview(zuriBtn_);
@@ -145,14 +145,13 @@ std::vector<ZiraDorevViewController::FoundZara> ZiraDorevViewController::findFac
         features.push_back({face.bounds, face.leftEyePosition, face.rightEyePosition});
     features = editor::sortedLeftToRight(std::move(features));
 
-    consoleLog("%s [Line %d] num of features: %d", __func__, __LINE__, static_cast<int>(features.size()));
+    MUGZAP_LOG("num of features: %d", static_cast<int>(features.size()));
     const float photoHeight = photo.size().height;
     std::vector<FoundZara> found;
     for (const editor::FaceFeature& feature : features) {
-        consoleLog("%s [Line %d] zaraFeature.bounds: %s", __func__, __LINE__, describe(feature.bounds).c_str());
+        MUGZAP_LOG("zaraFeature.bounds: %s", describe(feature.bounds).c_str());
         const float theta = editor::zaraAngle(feature.leftEyePosition, feature.rightEyePosition);
-        consoleLog("%s [Line %d] ANGLE: %f", __func__, __LINE__,
-                   static_cast<double>(theta * 180.0f) / std::numbers::pi);
+        MUGZAP_LOG("ANGLE: %f", static_cast<double>(theta * 180.0f) / std::numbers::pi);
         const Rect rect = editor::zaraRectangle(feature.bounds, photoHeight);
         found.push_back({rect, editor::angleTag(theta), editor::makeZaraCutouts(photo, rect, theta, mask)});
     }
@@ -192,7 +191,7 @@ void ZiraDorevViewController::addZaraViews(const std::vector<FoundZara>& found) 
         faces_.push_back({zara.angleTag, zara.cutouts.upright, holder, inPlace});
     }
     for (const Face& face : faces_)
-        consoleLog("%s [Line %d] iv.frame: %s", __func__, __LINE__, describe(face.inPlace->frame()).c_str());
+        MUGZAP_LOG("iv.frame: %s", describe(face.inPlace->frame()).c_str());
     totalNumberOfFaces_ = static_cast<int>(found.size());
 }
 
@@ -248,9 +247,7 @@ std::vector<std::shared_ptr<View>> ZiraDorevViewController::pastedCopies() const
 void ZiraDorevViewController::addTapGestureRecognizersToZaraImageViews() {
     std::weak_ptr<ZiraDorevViewController> weak = weak_from_this();
     for (const auto& copy : pastedCopies()) {
-        auto tap = std::make_shared<TapGestureRecognizer>([weak](GestureRecognizer& g) {
-            if (auto self = weak.lock()) self->tapped(g);
-        });
+        auto tap = std::make_shared<TapGestureRecognizer>(weakCallback(weak, &ZiraDorevViewController::tapped));
         tap->setDelegate(weak);
         tap->requireGestureRecognizerToFail(doubleTapRecognizer_);
         copy->addGestureRecognizer(tap);
@@ -266,8 +263,7 @@ void ZiraDorevViewController::cloneFaces() {
     if (services_.defaults) {
         services_.defaults->setInteger(kZuriPressesKey, numberOfZuriPresses_);
         if (auto error = services_.defaults->synchronize())
-            consoleLog("%s [Line %d] Could not save the bombing count: %s", __func__, __LINE__,
-                       error->description.c_str());
+            MUGZAP_LOG("Could not save the bombing count: %s", error->description.c_str());
     }
     deleteOldImgViews();
     resetImgViewPositions();
@@ -380,7 +376,7 @@ std::vector<std::uint8_t> ZiraDorevViewController::takeSnapShotJpeg() const {
     BitmapContext context = BitmapContext::imageContext(subviewsHolder_->bounds().size);
     subviewsHolder_->renderInContext(context);
     const Image rendered = imaging::scaleAndRotateImage(context.makeImage(), kMaxResolutionForSharing);
-    consoleLog("%s [Line %d] IMGI SIZE: %f %f", __func__, __LINE__, static_cast<double>(rendered.size().width),
+    MUGZAP_LOG("IMGI SIZE: %f %f", static_cast<double>(rendered.size().width),
                static_cast<double>(rendered.size().height));
     auto jpeg = jpegRepresentation(rendered, kSharedJpegQuality);
     return jpeg ? std::move(jpeg).value() : std::vector<std::uint8_t>{};

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/runtime/weak_callback.h"
 #include "platform/views/animator.h"
 #include "platform/views/gesture_recognizer.h"
 
@@ -42,9 +43,8 @@ void ZiraDorevViewController::configureScrollView() {
 
 void ZiraDorevViewController::addDoubleTapToScrollView() {
     std::weak_ptr<ZiraDorevViewController> weak = weak_from_this();
-    doubleTapRecognizer_ = std::make_shared<TapGestureRecognizer>([weak](GestureRecognizer& g) {
-        if (auto self = weak.lock()) self->handleDoubleTap(g);
-    });
+    doubleTapRecognizer_ =
+        std::make_shared<TapGestureRecognizer>(weakCallback(weak, &ZiraDorevViewController::handleDoubleTap));
     doubleTapRecognizer_->setNumberOfTapsRequired(2);
     photoScrollView_->addGestureRecognizer(doubleTapRecognizer_);
 }

@@ -233,7 +233,7 @@ void ShareViewController::shareOnFacebook() {
         auto self = weak.lock();
         if (!self) return;
         self->restoreButton(Facebook);
-        consoleLog("%s [Line %d] Error while logging in: %s", __func__, __LINE__, reason.c_str());
+        MUGZAP_LOG("Error while logging in: %s", reason.c_str());
         self->showAlert({"Error!", "Could not sign in with Facebook. Please try again.", "OK", {}, 0});
     };
     if (!services_.loginToFacebook) return onError("no social-network client");
@@ -248,7 +248,7 @@ void ShareViewController::postToFacebook(const std::string& caption) {
     auto onError = [weak](const std::string& reason) {
         auto self = weak.lock();
         if (!self) return;
-        consoleLog("%s [Line %d] Error while posting message to Facebook: %s", __func__, __LINE__, reason.c_str());
+        MUGZAP_LOG("Error while posting message to Facebook: %s", reason.c_str());
         self->logEvent("Facebook posting error");
         self->restoreButton(Facebook);
         if (self->services_.logoutOfFacebook) self->services_.logoutOfFacebook();
@@ -293,7 +293,7 @@ void ShareViewController::shareOnInstagram() {
         error = Error{kFileErrorDomain, made.value(), made.message()};
     else error = writeFileAtomically(file, jpeg.value());
     if (error) {
-        consoleLog("%s [Line %d] Could not write %s: %s", __func__, __LINE__, file.c_str(), error->description.c_str());
+        MUGZAP_LOG("Could not write %s: %s", file.c_str(), error->description.c_str());
         showOverlayError(services_.overlay, "Can't open Instagram");
         return;
     }
@@ -339,7 +339,7 @@ void ShareViewController::mailComposeControllerDidFinish(MailComposeResult resul
     if (error) {
         showOverlayError(services_.overlay, "Error sending email. Please try again.");
         logEvent("Error sending email");
-        consoleLog("%s [Line %d] Error sending email: %s", __func__, __LINE__, error->description.c_str());
+        MUGZAP_LOG("Error sending email: %s", error->description.c_str());
     }
 }
 
@@ -358,7 +358,7 @@ void ShareViewController::imageDidFinishSaving(const std::optional<Error>& error
         showOverlayError(services_.overlay, "Error saving! Try again.");
         restoreButton(buttonTag);
         logEvent("Error saving image");
-        consoleLog("%s [Line %d] Error saving image: %s", __func__, __LINE__, error->description.c_str());
+        MUGZAP_LOG("Error saving image: %s", error->description.c_str());
         return;
     }
     showCoolLabel();

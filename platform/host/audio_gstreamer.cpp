@@ -58,14 +58,14 @@ GStreamerAudioServices::GStreamerAudioServices() { gst_init(nullptr, nullptr); }
 std::unique_ptr<AudioPlayer> GStreamerAudioServices::makePlayer(const std::filesystem::path& file) {
     std::error_code missing;
     if (!std::filesystem::is_regular_file(file, missing)) {
-        consoleLog("%s [Line %d] No sound file %s", __func__, __LINE__, file.c_str());
+        MUGZAP_LOG("No sound file %s", file.c_str());
         return nullptr;
     }
     GError* error = nullptr;
     gchar* uri = gst_filename_to_uri(file.c_str(), &error);
     GstElement* playbin = uri ? gst_element_factory_make("playbin", nullptr) : nullptr;
     if (!playbin) {
-        consoleLog("%s [Line %d] Cannot play %s: %s", __func__, __LINE__, file.c_str(),
+        MUGZAP_LOG("Cannot play %s: %s", file.c_str(),
                    error ? error->message : "no playbin");
         if (error) g_error_free(error);
         g_free(uri);

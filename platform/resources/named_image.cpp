@@ -11,7 +11,7 @@ Image imageNamed(const std::string& name) {
         if (auto image = readImageFile(path)) return Image(image.value().sharedBitmap(), 2, ImageOrientation::Up);
     if (auto path = pathForResource(name, "png"); !path.empty())
         if (auto image = readImageFile(path)) return image.value();
-    consoleLog("%s [Line %d] No artwork named %s", __func__, __LINE__, name.c_str());
+    MUGZAP_LOG("No artwork named %s", name.c_str());
     return {};
 }
 

@@ -8,6 +8,7 @@
 #include "platform/runtime/notification_center.h"
 #include "platform/runtime/operation_queue.h"
 #include "platform/runtime/timers.h"
+#include "platform/runtime/weak_callback.h"
 
 namespace mugzap {
 namespace {
@@ -132,6 +133,25 @@ TEST(MainQueueTimers, ATimerDroppedByItsOwnWorkStopsCleanly) {
     });
     queue.runFor(0.1);
     EXPECT_EQ(fired, 1);
+}
+
+TEST(WeakCallback, CallsMembersAndCallablesWhileTheObjectLivesAndNothingAfter) {
+    struct Counter {
+        int total = 0;
+        void add(int n) { total += n; }
+    };
+    auto counter = std::make_shared<Counter>();
+    std::function<void(int)> member = weakCallback(std::weak_ptr<Counter>(counter), &Counter::add);
+    std::function<void(int)> callable =
+        weakCallback(std::weak_ptr<Counter>(counter), [](Counter& c, int n) { c.total += 10 * n; });
+    member(2);
+    callable(3);
+    EXPECT_EQ(counter->total, 32);
+    std::weak_ptr<Counter> gone = counter;
+    counter.reset();
+    member(1);  // nothing to call: no crash, no effect
+    callable(1);
+    EXPECT_TRUE(gone.expired());
 }
 
 TEST(BackgroundTasks, HandlesAreDistinctAndEndingIsIdempotent) {
