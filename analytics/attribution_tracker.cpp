@@ -6,8 +6,8 @@
 #include <cctype>
 #include <chrono>
 
-#include "platform/files.h"
-#include "platform/xdg_dirs.h"
+#include "platform/storage/files.h"
+#include "platform/storage/xdg_dirs.h"
 
 namespace mugzap {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/error.h"
+#include "platform/runtime/error.h"
 
 namespace mugzap {
 

@@ -4,8 +4,8 @@
 
 #include <chrono>
 
-#include "platform/files.h"
-#include "platform/xdg_dirs.h"
+#include "platform/storage/files.h"
+#include "platform/storage/xdg_dirs.h"
 
 namespace mugzap {
 

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/error.h"
+#include "platform/runtime/error.h"
 
 namespace mugzap {
 

@@ -9,10 +9,10 @@
 #include "analytics/usage_analytics.h"
 #include "app/home_view_controller.h"
 #include "app/sister_app.h"
-#include "platform/console.h"
-#include "platform/navigation.h"
-#include "platform/url_opening.h"
-#include "platform/user_defaults.h"
+#include "platform/runtime/console.h"
+#include "platform/views/navigation.h"
+#include "platform/host/url_opening.h"
+#include "platform/storage/user_defaults.h"
 
 namespace mugzap {
 
@@ -64,7 +64,7 @@ bool AppDelegate::didFinishLaunching() {
         numberOfTimesEnteredForeground_ = services_.defaults->integerForKey(kForegroundCountKey) + 1;
         services_.defaults->setInteger(kForegroundCountKey, numberOfTimesEnteredForeground_);
         if (auto error = services_.defaults->synchronize())
-            consoleLog("%s [Line %d] Could not save the launch count: %s", __func__, __LINE__, error->description.c_str());
+            MUGZAP_LOG("Could not save the launch count: %s", error->description.c_str());
     }
     // The maker SDK and the social-network client start here once they exist.
     if (services_.ratingPromptAppLaunched) services_.ratingPromptAppLaunched();

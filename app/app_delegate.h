@@ -14,9 +14,10 @@
 #include <span>
 #include <string>
 
-#include "platform/alerts.h"
-#include "platform/error.h"
+#include "platform/host/alerts.h"
+#include "platform/runtime/error.h"
 #include "platform/graphics/context.h"
+#include "ui/screen_context.h"
 
 namespace mugzap {
 
@@ -44,16 +45,11 @@ enum InterfaceOrientationMask : unsigned {
     kOrientationLandscapeLeft = 1u << 4,
 };
 
-struct AppServices {
-    UserDefaults* defaults = nullptr;
-    UsageAnalytics* analytics = nullptr;
+struct AppServices : ScreenContext {
     AttributionTracker* attribution = nullptr;
-    AlertPresenter* alerts = nullptr;
-    UrlOpener* urls = nullptr;
     Navigator* navigator = nullptr;
     PushTokenRegistrar* push = nullptr;  // none until the maker SDK exists
     std::function<std::shared_ptr<HomeViewController>()> makeHomeScreen;
-    std::function<void(const std::string& itunesId)> switchToAppStoreWithItunesID;
     // Tells the rating prompt that the application launched (it may ask for a rating).
     std::function<void()> ratingPromptAppLaunched;
     // The social-network client's handling of a login callback URL.

@@ -13,9 +13,9 @@
 #include "app/bomb_job.h"
 #include "app/command_line.h"
 #include "app/headless_host.h"
-#include "platform/files.h"
-#include "platform/main_queue.h"
-#include "platform/user_defaults.h"
+#include "platform/storage/files.h"
+#include "platform/runtime/main_queue.h"
+#include "platform/storage/user_defaults.h"
 
 namespace mugzap {
 

@@ -6,8 +6,8 @@
 #include "app/headless_host.h"
 #include "app/photo_fit.h"
 #include "editor/zira_dorev_view_controller.h"
-#include "platform/main_queue.h"
-#include "platform/user_defaults.h"
+#include "platform/runtime/main_queue.h"
+#include "platform/storage/user_defaults.h"
 
 namespace mugzap {
 
@@ -25,13 +25,7 @@ std::optional<Error> BombJob::start(const std::filesystem::path& photo, const Bo
     detected_ = std::make_shared<std::vector<DetectedFace>>();
 
     EditorServices services;
-    services.mainQueue = &host_.mainQueue();
-    services.animator = &host_.animator();
-    services.alerts = &host_.alerts();
-    services.urls = &host_.urls();
-    services.audio = &host_.audio();
-    services.defaults = &defaults_;
-    services.analytics = &analytics_;
+    services.context() = host_.screenContext(&defaults_, &analytics_);
     services.window = host_.window();
     // Keep what the detector said, for reporting eyes; the editor keeps only rectangles and tags.
     services.detectFaces = [detector = detector.value(), threads = options.detectorThreads,
@@ -61,7 +55,7 @@ BombJobResult BombJob::finish() {
     };
     for (int i = 0; i < editor.totalNumberOfFaces(); ++i) {
         const auto k = static_cast<std::size_t>(i);
-        result.faces.push_back({i, editor.zaraViewArr()[k]->frame(), editor.zaraImgViewArr()[k]->tag(),
+        result.faces.push_back({i, editor.faces()[k].place->frame(), editor.faces()[k].angleTag,
                                 toCanvas(features[k].leftEyePosition), toCanvas(features[k].rightEyePosition)});
     }
     if (editor.totalNumberOfFaces() < 2) {

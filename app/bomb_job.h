@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "editor/face_geometry.h"
-#include "platform/error.h"
-#include "platform/face_detection.h"
+#include "platform/runtime/error.h"
+#include "platform/faces/face_detection.h"
 
 namespace mugzap {
 

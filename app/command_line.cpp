@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
-#include "platform/files.h"
+#include "platform/storage/files.h"
 
 namespace mugzap {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/error.h"
+#include "platform/runtime/error.h"
 
 namespace mugzap {
 

@@ -1,6 +1,7 @@
 #include "app/glowing_button.h"
 
-#include "platform/timers.h"
+#include "platform/runtime/timers.h"
+#include "platform/runtime/weak_callback.h"
 #include "platform/views/animator.h"
 #include "platform/views/gesture_recognizer.h"
 
@@ -43,9 +44,7 @@ void GlowingButton::startAnimating() {
     if (glowImage_.isNull() || timer_) return;
     // The timer holds the button only weakly: the owner stops it before letting go.
     std::weak_ptr<GlowingButton> weak = std::static_pointer_cast<GlowingButton>(shared_from_this());
-    timer_ = timers_.scheduledTimer(kGlowPeriod, true, [weak] {
-        if (auto self = weak.lock()) self->animate();
-    });
+    timer_ = timers_.scheduledTimer(kGlowPeriod, true, weakCallback(weak, &GlowingButton::animate));
     timer_->fire();
 }
 

@@ -6,11 +6,12 @@
 
 #include <memory>
 
-#include "platform/alerts.h"
-#include "platform/audio.h"
-#include "platform/url_opening.h"
+#include "platform/host/alerts.h"
+#include "platform/host/audio.h"
+#include "platform/host/url_opening.h"
 #include "platform/views/animator.h"
 #include "platform/views/view.h"
+#include "ui/screen_context.h"
 
 namespace mugzap {
 
@@ -26,6 +27,9 @@ public:
     RecordingUrlOpener& urls() { return urls_; }
     SilentAudioServices& audio() { return audio_; }
     const std::shared_ptr<View>& window() const { return window_; }
+    // A screen context of this host's queue, animator, alerts, URL opener and silence, with the
+    // defaults and analytics given (none: the screens keep no counts and log no events).
+    ScreenContext screenContext(UserDefaults* defaults = nullptr, UsageAnalytics* analytics = nullptr);
 
 private:
     MainQueue& queue_;

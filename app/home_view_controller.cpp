@@ -8,14 +8,14 @@
 #include "app/photo_fit.h"
 #include "app/sister_app.h"
 #include "editor/zira_dorev_view_controller.h"
-#include "platform/console.h"
-#include "platform/graphics.h"
-#include "platform/main_queue.h"
-#include "platform/named_image.h"
-#include "platform/resources.h"
-#include "platform/timers.h"
-#include "platform/url_opening.h"
-#include "platform/user_defaults.h"
+#include "platform/runtime/console.h"
+#include "platform/graphics/graphics.h"
+#include "platform/runtime/main_queue.h"
+#include "platform/resources/named_image.h"
+#include "platform/resources/resources.h"
+#include "platform/runtime/timers.h"
+#include "platform/host/url_opening.h"
+#include "platform/storage/user_defaults.h"
 #include "platform/views/animator.h"
 #include "platform/views/gesture_recognizer.h"
 #include "social/graph/facebook_permissions.h"
@@ -129,7 +129,7 @@ void HomeViewController::viewDidLoad() {
     if (services_.defaults) {
         services_.defaults->setInteger(kHomeViewLoadsKey, services_.defaults->integerForKey(kHomeViewLoadsKey) + 1);
         if (auto error = services_.defaults->synchronize())
-            consoleLog("%s [Line %d] Could not save the load count: %s", __func__, __LINE__, error->description.c_str());
+            MUGZAP_LOG("Could not save the load count: %s", error->description.c_str());
     }
 }
 
@@ -191,7 +191,7 @@ void HomeViewController::imagePickerDidFinishPickingFile(const std::filesystem::
             if (!self) return;
             if (!*photo) {
                 self->services_.overlay->dismissOverlay();
-                consoleLog("%s [Line %d] Could not read %s: %s", __func__, __LINE__, file.c_str(),
+                MUGZAP_LOG("Could not read %s: %s", file.c_str(),
                            photo->error().description.c_str());
                 Alert alert{"Error!",
                             "Could not open \"" + file.filename().string() + "\" as a photo. " +
@@ -271,7 +271,7 @@ void HomeViewController::pressedFBButton() {
     auto onError = [weak](const std::string& reason) {
         auto self = weak.lock();
         if (!self) return;
-        consoleLog("%s [Line %d] Error while logging in: %s", __func__, __LINE__, reason.c_str());
+        MUGZAP_LOG("Error while logging in: %s", reason.c_str());
         self->services_.alerts->show(
             {"Error!", "Could not sign in. Please authenticate with Facebook to use this feature.", "OK", {}, 0}, weak);
     };

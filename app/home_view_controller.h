@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "editor/editor_services.h"
-#include "platform/alerts.h"
+#include "platform/host/alerts.h"
 #include "platform/graphics/image.h"
-#include "platform/image_picker.h"
-#include "platform/navigation.h"
+#include "platform/host/image_picker.h"
+#include "platform/views/navigation.h"
 #include "platform/views/image_view.h"
 
 namespace mugzap {
@@ -24,13 +24,7 @@ class ScheduledTimer;
 class TimerSource;
 class ZiraDorevViewController;
 
-struct HomeServices {
-    MainQueue* mainQueue = nullptr;
-    Animator* animator = nullptr;
-    AlertPresenter* alerts = nullptr;
-    UrlOpener* urls = nullptr;
-    UsageAnalytics* analytics = nullptr;
-    UserDefaults* defaults = nullptr;
+struct HomeServices : ScreenContext {
     TimerSource* timers = nullptr;
     ProgressOverlay* overlay = nullptr;
     ImagePicker* picker = nullptr;
@@ -39,8 +33,6 @@ struct HomeServices {
     std::function<void(std::function<void()>)> background;
     // What the editor gets, apart from its window and its way back.
     EditorServices editorServices;
-    // Sends the user to an app's store page.
-    std::function<void(const std::string& itunesId)> switchToAppStoreWithItunesID;
     // Social-network login: calls exactly one of the two on the main thread. Absent: login fails.
     std::function<void(std::function<void()> onSuccess, std::function<void(const std::string&)> onError)>
         loginToFacebook;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/console.h"
-#include "platform/url_opening.h"
+#include "platform/runtime/console.h"
+#include "platform/host/url_opening.h"
 #include "sdk/core/vlq_networking.h"
 
 namespace mugzap {

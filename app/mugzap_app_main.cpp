@@ -7,10 +7,10 @@
 #include <string_view>
 
 #include "app/mugzap_application.h"
-#include "platform/console.h"
-#include "platform/fonts.h"
 #include "platform/graphics/image_codec.h"
-#include "platform/main_queue.h"
+#include "platform/resources/fonts.h"
+#include "platform/runtime/console.h"
+#include "platform/runtime/main_queue.h"
 
 int main(int argc, char** argv) {
     // A photo named on the command line that cannot be read is said at once, before any window.

@@ -10,24 +10,25 @@
 #include "app/link_share_helper.h"
 #include "app/rating_prompt.h"
 #include "editor/zira_dorev_view_controller.h"
-#include "platform/audio_gstreamer.h"
-#include "platform/console.h"
-#include "platform/face_detection.h"
+#include "platform/host/audio_gstreamer.h"
+#include "platform/runtime/console.h"
+#include "platform/faces/face_detection.h"
 #include "platform/gtk/adw_alert_presenter.h"
 #include "platform/gtk/camera_capture_picker.h"
 #include "platform/gtk/file_chooser_picker.h"
 #include "platform/gtk/main_window.h"
 #include "platform/gtk/window_activity_watcher.h"
-#include "platform/application_activity.h"
-#include "platform/main_queue.h"
-#include "platform/termination.h"
-#include "platform/timers.h"
-#include "platform/url_opening.h"
-#include "platform/user_defaults.h"
+#include "platform/runtime/application_activity.h"
+#include "platform/runtime/main_queue.h"
+#include "platform/runtime/termination.h"
+#include "platform/runtime/timers.h"
+#include "platform/host/url_opening.h"
+#include "platform/storage/user_defaults.h"
 #include "platform/views/animator.h"
 #include "sdk/core/vlq_networking.h"
 #include "sharing/desktop_sharing.h"
 #include "ui/progress_overlay.h"
+#include "ui/progress_overlay_view.h"
 
 namespace mugzap {
 namespace {
@@ -104,7 +105,10 @@ void MugzapApplication::launch() {
     MainQueue& queue = MainQueue::shared();
     timers_ = std::make_unique<MainQueueTimerSource>();
     animator_ = std::make_unique<Animator>(queue);
-    window_ = std::make_unique<MainWindow>(*animator_, ProgressOverlay::sharedView());
+    window_ = std::make_unique<MainWindow>(*animator_);
+    overlayView_ = ProgressOverlayView::make(ProgressOverlay::sharedView(), *animator_);
+    overlayView_->setBlockingHandler([this](bool blocks) { window_->setScreensOverlayTakesInput(blocks); });
+    window_->setScreensOverlay(overlayView_, [this](Size size) { overlayView_->setScreenSize(size); });
     add_window(*window_);
     alerts_ = std::make_unique<AdwAlertPresenter>([this] { return window_.get(); });
     library_ = std::make_unique<FileChooserPicker>([this] { return window_.get(); });
@@ -112,56 +116,44 @@ void MugzapApplication::launch() {
     picker_ = std::make_unique<PhotoSourcePicker>(cameraAvailable_, *library_, *camera_);
     audio_ = std::make_unique<GStreamerAudioServices>();
 
+    storeHandOff_ = std::make_unique<linkShareHelper>(urls_, VLQNetworking::sharedInstance());
+    auto context = ScreenContext::of(queue, *animator_, *alerts_, urls_, audio_.get(), &standardUserDefaults(),
+                                     &UsageAnalytics::sharedInstance());
+    context.switchToAppStoreWithItunesID = [this](const std::string& id) {
+        storeHandOff_->switchToAppStoreWithItunesID(id);
+    };
+
     HomeServices home;
-    home.mainQueue = &queue;
-    home.animator = animator_.get();
-    home.alerts = alerts_.get();
-    home.urls = &urls_;
-    home.analytics = &UsageAnalytics::sharedInstance();
-    home.defaults = &standardUserDefaults();
+    home.context() = context;
     home.timers = timers_.get();
     home.overlay = &ProgressOverlay::sharedView();
     home.picker = picker_.get();
     home.navigator = window_.get();
     home.background = [](std::function<void()> work) { detachNewThread(std::move(work)); };
     EditorServices& editor = home.editorServices;
-    editor.mainQueue = &queue;
-    editor.animator = animator_.get();
-    editor.alerts = alerts_.get();
-    editor.urls = &urls_;
-    editor.audio = audio_.get();
-    editor.defaults = &standardUserDefaults();
-    editor.analytics = &UsageAnalytics::sharedInstance();
+    editor.context() = context;
     editor.detectFaces = [](const Image& image) {
         auto detector = FaceDetector::shared();
         if (!detector) {
-            consoleLog("%s [Line %d] No face detector: %s", __func__, __LINE__,
-                       detector.error().description.c_str());
+            MUGZAP_LOG("No face detector: %s", detector.error().description.c_str());
             return std::vector<DetectedFace>{};
         }
         return detector.value()->facesInImage(image, 2);
     };
-    storeHandOff_ = std::make_unique<linkShareHelper>(urls_, VLQNetworking::sharedInstance());
-    auto toStorePage = [this](const std::string& id) { storeHandOff_->switchToAppStoreWithItunesID(id); };
     RatingPromptConfiguration rating;
     rating.bundleVersion = kBundleVersion;
     rating.appStoreId = kMugzapItunesId;
     RatingPrompt::setSharedInstance(RatingPrompt::make(standardUserDefaults(), *alerts_, urls_, rating));
-    editor.switchToAppStoreWithItunesID = toStorePage;
-    sharing_ = std::make_unique<DesktopSharing>(editor, ProgressOverlay::sharedView(), *window_);
+    sharing_ = std::make_unique<DesktopSharing>(editor, ProgressOverlay::sharedView(), *window_,
+                                                [] { RatingPrompt::userDidSignificantEvent(true); });
     editor.pushShareScreen = [this](Image picture) { sharing_->pushShareScreen(std::move(picture)); };
-    home.switchToAppStoreWithItunesID = toStorePage;
     home.followOnTwitter = [this](const std::string& user) { urls_.openURL("https://twitter.com/" + user); };
 
     AppServices app;
-    app.defaults = &standardUserDefaults();
-    app.analytics = &UsageAnalytics::sharedInstance();
+    app.context() = context;
     app.attribution = &AttributionTracker::sharedManager();
-    app.alerts = alerts_.get();
-    app.urls = &urls_;
     app.navigator = window_.get();
     app.makeHomeScreen = [home] { return HomeViewController::init(home); };
-    app.switchToAppStoreWithItunesID = toStorePage;
     app.ratingPromptAppLaunched = [] { RatingPrompt::appLaunched(true); };
     delegate_ = std::make_shared<AppDelegate>(std::move(app));
     delegate_->didFinishLaunching();

@@ -8,8 +8,8 @@
 #include <functional>
 #include <memory>
 
-#include "platform/camera.h"
-#include "platform/url_opening.h"
+#include "platform/host/camera.h"
+#include "platform/host/url_opening.h"
 
 namespace mugzap {
 
@@ -25,6 +25,7 @@ class GStreamerAudioServices;
 class MainQueueTimerSource;
 class MainWindow;
 class PhotoSourcePicker;
+class ProgressOverlayView;
 class linkShareHelper;
 
 class MugzapApplication : public Gtk::Application {
@@ -60,6 +61,7 @@ private:
     std::unique_ptr<MainQueueTimerSource> timers_;
     std::unique_ptr<Animator> animator_;
     std::unique_ptr<MainWindow> window_;
+    std::shared_ptr<ProgressOverlayView> overlayView_;
     std::unique_ptr<AdwAlertPresenter> alerts_;
     std::unique_ptr<FileChooserPicker> library_;
     std::unique_ptr<CameraCapturePicker> camera_;

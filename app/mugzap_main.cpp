@@ -12,7 +12,7 @@
 #include "app/command_line.h"
 #include "app/photo_fit.h"
 #include "app/usage.h"
-#include "platform/files.h"
+#include "platform/storage/files.h"
 
 namespace {
 

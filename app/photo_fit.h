@@ -2,7 +2,7 @@
 // Bringing a chosen photo to the size the editor works at: upright and, when
 // larger, fitted into 1024 × 1024.
 
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 
 namespace mugzap {
 

@@ -1,11 +1,9 @@
-#include <strings.h>
-
 #include <cstdio>
 
 #include "app/preferences_base.h"
-#include "platform/console.h"
-#include "platform/leading_number.h"
-#include "platform/user_defaults.h"
+#include "platform/runtime/console.h"
+#include "platform/storage/leading_number.h"
+#include "platform/storage/user_defaults.h"
 
 namespace mugzap {
 
@@ -20,12 +18,6 @@ std::string format(const char* pattern, Args... args) {
     std::snprintf(text.data(), text.size(), pattern, args...);
     text.pop_back();
     return text;
-}
-
-std::string trimmedSpacesAndTabs(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 }  // namespace
@@ -65,15 +57,12 @@ long long PreferencesBase::getLongLong(const std::string& key, long long default
 bool PreferencesBase::getBool(const std::string& key, bool defaultValue) {
     const auto text = get(key);
     if (!text) return defaultValue;
-    const std::string value = trimmedSpacesAndTabs(*text);
-    for (const char* yes : {"YES", "true", "1", "ok"})
-        if (::strcasecmp(value.c_str(), yes) == 0) return true;
-    return false;
+    return isYesText(*text);
 }
 
 void PreferencesBase::commit() {
     if (auto error = standardUserDefaults().synchronize())
-        consoleLog("%s [Line %d] Cannot save the preferences: %s", __func__, __LINE__, error->description.c_str());
+        MUGZAP_LOG("Cannot save the preferences: %s", error->description.c_str());
 }
 
 }  // namespace mugzap

@@ -4,11 +4,11 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/console.h"
-#include "platform/main_queue.h"
+#include "platform/runtime/console.h"
+#include "platform/runtime/main_queue.h"
 #include "platform/url_loading/url_connection.h"
-#include "platform/url_opening.h"
-#include "platform/user_defaults.h"
+#include "platform/host/url_opening.h"
+#include "platform/storage/user_defaults.h"
 
 namespace mugzap {
 
@@ -130,7 +130,7 @@ void RatingPrompt::increment(Counter counter) {
         defaults_.setBool(kDeclinedToRate, false);
         writeSeconds(defaults_, kReminderRequestDate, 0);
     }
-    if (auto error = defaults_.synchronize()) consoleLog("%s [Line %d] %s", __func__, __LINE__, error->description.c_str());
+    if (auto error = defaults_.synchronize()) MUGZAP_LOG("%s", error->description.c_str());
 }
 
 void RatingPrompt::incrementUseCount() { increment(Counter::Uses); }

@@ -8,11 +8,11 @@
 #include <optional>
 #include <string>
 
-#include "platform/alerts.h"
-#include "platform/application_activity.h"
-#include "platform/notification_center.h"
-#include "platform/operation_queue.h"
-#include "platform/reachability.h"
+#include "platform/host/alerts.h"
+#include "platform/runtime/application_activity.h"
+#include "platform/runtime/notification_center.h"
+#include "platform/runtime/operation_queue.h"
+#include "platform/host/reachability.h"
 
 namespace mugzap {
 

@@ -1,7 +1,7 @@
 #include "app/sister_app.h"
 
 #include "analytics/usage_analytics.h"
-#include "platform/url_opening.h"
+#include "platform/host/url_opening.h"
 
 namespace mugzap {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fonts.h"
+#include "platform/resources/fonts.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "app/photo_fit.h"
 #include "editor/zira_dorev_view_controller.h"
 #include "platform/graphics/context.h"
-#include "platform/main_queue.h"
+#include "platform/runtime/main_queue.h"
 #include "platform/views/gesture_dispatch.h"
 
 namespace {
@@ -31,11 +31,7 @@ struct DraggingEditor {
         auto photo = readPhotoForEditing(MUGZAP_ASSETS "/sample.jpg");
         if (!photo) std::abort();
         EditorServices services;
-        services.mainQueue = &queue;
-        services.animator = &host.animator();
-        services.alerts = &host.alerts();
-        services.urls = &host.urls();
-        services.audio = &host.audio();
+        services.context() = host.screenContext();
         services.window = host.window();
         // Two faces where the sample's people are; the detector's frame has its origin bottom-left.
         services.detectFaces = [](const Image&) {

@@ -10,7 +10,7 @@
 #include <filesystem>
 
 #include "app/photo_fit.h"
-#include "platform/face_detection.h"
+#include "platform/faces/face_detection.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
-#include "platform/main_queue.h"
-#include "platform/url_loading.h"
+#include "platform/runtime/main_queue.h"
+#include "platform/url_loading/url_loading.h"
 #include "sdk/core/vlq_networking.h"
 #include "tests/support/stand_in_server.h"
 

@@ -14,6 +14,8 @@ function(mugzap_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;PKG" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   mugzap_warnings(${name})
+  # Headers are included by their path from the top of the tree; whoever links a library gets that root.
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
   foreach(pkg IN LISTS ARG_PKG)
     target_link_libraries(${name} PRIVATE PkgConfig::${pkg})

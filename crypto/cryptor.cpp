@@ -4,7 +4,7 @@
 
 #include "crypto/cryptor_error.h"
 #include "crypto/key_derivation.h"
-#include "platform/exceptions.h"
+#include "platform/runtime/exceptions.h"
 
 namespace mugzap {
 

@@ -24,9 +24,9 @@
 #include "crypto/cryptor_engine.h"
 #include "crypto/cryptor_settings.h"
 #include "crypto/hmac_lane.h"
-#include "platform/crypto.h"
-#include "platform/dispatch.h"
-#include "platform/error.h"
+#include "platform/crypto/crypto.h"
+#include "platform/runtime/dispatch.h"
+#include "platform/runtime/error.h"
 
 namespace mugzap {
 

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "crypto/cryptor_settings.h"
-#include "platform/crypto.h"
+#include "platform/crypto/crypto.h"
 
 namespace mugzap {
 

@@ -2,7 +2,7 @@
 // The container library's errors. Every failure of a cryptor is in this
 // domain: the codes below, or the status of the cipher that failed.
 
-#include "platform/error.h"
+#include "platform/runtime/error.h"
 
 namespace mugzap {
 

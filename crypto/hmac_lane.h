@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/crypto.h"
-#include "platform/dispatch.h"
+#include "platform/crypto/crypto.h"
+#include "platform/runtime/dispatch.h"
 
 namespace mugzap {
 

@@ -3,7 +3,7 @@
 // command line's one-round MD5 derivation of key and IV.
 
 #include "crypto/cryptor_settings.h"
-#include "platform/crypto.h"
+#include "platform/crypto/crypto.h"
 
 namespace mugzap {
 

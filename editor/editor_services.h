@@ -8,28 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/face_detection.h"
+#include "platform/faces/face_detection.h"
 #include "platform/graphics/image.h"
+#include "ui/screen_context.h"
 
 namespace mugzap {
 
-class AlertPresenter;
-class Animator;
-class AudioServices;
-class MainQueue;
-class UrlOpener;
-class UsageAnalytics;
-class UserDefaults;
 class View;
 
-struct EditorServices {
-    MainQueue* mainQueue = nullptr;
-    Animator* animator = nullptr;
-    AlertPresenter* alerts = nullptr;
-    UrlOpener* urls = nullptr;
-    AudioServices* audio = nullptr;
-    UserDefaults* defaults = nullptr;
-    UsageAnalytics* analytics = nullptr;
+struct EditorServices : ScreenContext {
     // The content area the editor is shown in.
     std::shared_ptr<View> window;
     // The whole window, its bar included, above everything: the flash of a bombing covers it.
@@ -37,8 +24,6 @@ struct EditorServices {
     std::shared_ptr<View> windowOverlay;
     // Runs on the editor's worker thread.
     std::function<std::vector<DetectedFace>(const Image&)> detectFaces;
-    // Sends the user to an app's store page.
-    std::function<void(const std::string& itunesId)> switchToAppStoreWithItunesID;
     // Closes the editor, back to the screen that opened it.
     std::function<void()> dismiss;
     // Pushes the share screen for the rendered picture on the editor's navigation stack.

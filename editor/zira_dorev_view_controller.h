@@ -1,22 +1,28 @@
 #pragma once
+// A "Zara" is a face found in the photo, with its two cut-outs (in place and upright).
+//
 // The face editor: normalises the chosen photo, finds its faces on a worker
 // thread, cuts each out twice (in place and upright), and bombs: pastes the
 // upright cut-out of one face over every other face, cycling the source face
 // with every re-bomb. Between bombings the user zooms the photo and selects,
 // drags, pinches, turns, mirrors and deletes the pasted copies. It renders
-// the final picture for sharing.
+// the final picture for sharing. The cut-outs are made by zara_cutouts.h;
+// the selection and editing of copies live in zira_dorev_copy_editing.cpp,
+// zooming in zira_dorev_zoom.cpp, the bar, instructions and turning in
+// zira_dorev_screen.cpp.
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "editor/editor_services.h"
+#include "editor/face.h"
 #include "editor/zara_cutouts.h"
-#include "platform/alerts.h"
-#include "platform/audio.h"
+#include "platform/host/alerts.h"
+#include "platform/host/audio.h"
 #include "platform/graphics/image.h"
-#include "platform/interface_orientation.h"
-#include "platform/navigation.h"
+#include "platform/views/interface_orientation.h"
+#include "platform/views/navigation.h"
 #include "platform/views/gesture_recognizer.h"
 #include "platform/views/image_view.h"
 #include "platform/views/scroll_view.h"
@@ -36,6 +42,9 @@ public:
     static constexpr double kEditAnimationDuration = 0.5;
     static constexpr float kDeleteButtonSide = 37.5f;
     static constexpr float kZuriButtonSlide = 200;
+    static constexpr float kZuriButtonSide = 56;
+    // The navigation bar of a phone-sized screen, where the loading artwork sits.
+    static constexpr float kNavigationBarHeight = 44;
     // Portrait and both landscapes.
     static constexpr unsigned kSupportedInterfaceOrientations = 26;
     static constexpr int kSisterAppPromptBombing = 5;
@@ -149,9 +158,8 @@ public:
     // Whether the bar (Back, Share, the upgrade button) takes touches; off while loading.
     const std::shared_ptr<BarInteraction>& barInteraction() const { return barInteraction_; }
     View& subviewsHolder() const { return *subviewsHolder_; }
-    const std::vector<std::shared_ptr<View>>& zaraViewArr() const { return zaraViewArr_; }
-    const std::vector<std::shared_ptr<ImageView>>& zaraImgViewArr() const { return zaraImgViewArr_; }
-    const std::vector<Image>& zaraImgArr() const { return zaraImgArr_; }
+    // The faces found, left to right.
+    const std::vector<Face>& faces() const { return faces_; }
     // The pasted copies on the canvas, in the order they were added.
     std::vector<std::shared_ptr<View>> pastedCopies() const;
     const View& zuriBtn() const { return *zuriBtn_; }
@@ -211,9 +219,8 @@ private:
     InterfaceOrientation orientation_ = InterfaceOrientation::Portrait;
     std::unique_ptr<AudioPlayer> audioPlayer_;
 
-    std::vector<std::shared_ptr<View>> zaraViewArr_;
-    std::vector<std::shared_ptr<ImageView>> zaraImgViewArr_;
-    std::vector<Image> zaraImgArr_;
+    std::vector<Face> faces_;
+    std::vector<PastedCopy> copies_;
 };
 
 }  // namespace mugzap

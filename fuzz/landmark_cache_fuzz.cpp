@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/face_model_cache.h"
+#include "platform/faces/face_model_cache.h"
 
 using namespace mugzap::face_models;
 

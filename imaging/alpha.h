@@ -1,7 +1,7 @@
 #pragma once
 // Alpha channels and transparent borders.
 
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 
 namespace mugzap::imaging {
 

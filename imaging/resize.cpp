@@ -6,7 +6,7 @@
 
 #include "imaging/alpha.h"
 #include "imaging/rounded_corner.h"
-#include "platform/exceptions.h"
+#include "platform/runtime/exceptions.h"
 
 namespace mugzap::imaging {
 

@@ -3,7 +3,7 @@
 // cropping, and square thumbnails. Results are new images at scale 1 with
 // orientation up; an image without pixels gives an empty (null) result.
 
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 
 namespace mugzap::imaging {
 

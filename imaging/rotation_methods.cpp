@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "platform/console.h"
-#include "platform/exceptions.h"
+#include "platform/runtime/console.h"
+#include "platform/runtime/exceptions.h"
 
 namespace mugzap::imaging {
 

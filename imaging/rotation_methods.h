@@ -4,7 +4,7 @@
 // scale 1 with orientation up and leaves its input alone; an image without
 // pixels gives an empty (null) result.
 
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 
 namespace mugzap::imaging {
 

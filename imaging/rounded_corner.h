@@ -1,7 +1,7 @@
 #pragma once
 // Clipping images to rounded rectangles.
 
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 
 namespace mugzap::imaging {
 

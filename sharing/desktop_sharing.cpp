@@ -1,6 +1,6 @@
 #include "sharing/desktop_sharing.h"
 
-#include "platform/main_queue.h"
+#include "platform/runtime/main_queue.h"
 
 namespace mugzap {
 
@@ -15,20 +15,17 @@ std::shared_ptr<ShareViewController> makeShareScreen(const ShareServices& servic
     return screen;
 }
 
-DesktopSharing::DesktopSharing(const EditorServices& editor, ProgressOverlay& overlay, Navigator& navigator)
+DesktopSharing::DesktopSharing(const EditorServices& editor, ProgressOverlay& overlay, Navigator& navigator,
+                               std::function<void()> userDidSignificantEvent)
     : photos_(*editor.mainQueue, onNewThread), mail_(*editor.urls) {
-    services_.mainQueue = editor.mainQueue;
-    services_.animator = editor.animator;
-    services_.alerts = editor.alerts;
-    services_.urls = editor.urls;
-    services_.audio = editor.audio;
-    services_.analytics = editor.analytics;
+    services_.context() = editor.context();
     services_.overlay = &overlay;
     services_.navigator = &navigator;
     services_.photoLibrary = &photos_;
     services_.mail = &mail_;
     services_.documents = &documents_;
     services_.background = onNewThread;
+    services_.userDidSignificantEvent = std::move(userDidSignificantEvent);
 }
 
 void DesktopSharing::pushShareScreen(Image imageToPost) {

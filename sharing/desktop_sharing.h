@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "editor/editor_services.h"
-#include "platform/document_interaction.h"
-#include "platform/mail_composer.h"
-#include "platform/photo_library.h"
+#include "platform/host/document_interaction.h"
+#include "platform/host/mail_composer.h"
+#include "platform/host/photo_library.h"
 #include "sharing/share_view_controller.h"
 
 namespace mugzap {
@@ -18,7 +18,8 @@ std::shared_ptr<ShareViewController> makeShareScreen(const ShareServices& servic
 
 class DesktopSharing {
 public:
-    DesktopSharing(const EditorServices& editor, ProgressOverlay& overlay, Navigator& navigator);
+    DesktopSharing(const EditorServices& editor, ProgressOverlay& overlay, Navigator& navigator,
+                   std::function<void()> userDidSignificantEvent);
 
     // Makes the share screen for the rendered picture and pushes it, animated.
     void pushShareScreen(Image imageToPost);

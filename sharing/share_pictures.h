@@ -2,7 +2,7 @@
 // The pictures the share screen sends: the watermarked picture, and the
 // square-ish picture the photo-sharing app wants.
 
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 
 namespace mugzap {
 

@@ -1,23 +1,22 @@
 #include "sharing/share_view_controller.h"
 
 #include "analytics/usage_analytics.h"
-#include "app/rating_prompt.h"
-#include "platform/audio.h"
-#include "platform/console.h"
-#include "platform/files.h"
+#include "platform/host/audio.h"
+#include "platform/runtime/console.h"
+#include "platform/storage/files.h"
 #include "platform/graphics/image_codec.h"
-#include "platform/main_queue.h"
-#include "platform/named_image.h"
-#include "platform/photo_library.h"
-#include "platform/resources.h"
-#include "platform/url_opening.h"
+#include "platform/runtime/main_queue.h"
+#include "platform/resources/named_image.h"
+#include "platform/host/photo_library.h"
+#include "platform/resources/resources.h"
+#include "platform/host/url_opening.h"
 #include "platform/views/activity_indicator_view.h"
 #include "platform/views/animator.h"
 #include "platform/views/font_names.h"
 #include "platform/views/gesture_recognizer.h"
 #include "platform/views/image_view.h"
 #include "platform/views/table_view.h"
-#include "platform/xdg_dirs.h"
+#include "platform/storage/xdg_dirs.h"
 #include "sharing/share_pictures.h"
 #include "sharing/share_texts.h"
 #include "social/graph/facebook_permissions.h"
@@ -71,7 +70,9 @@ void ShareViewController::logEvent(const std::string& name) const {
     if (services_.analytics) services_.analytics->logEvent(name);
 }
 
-void ShareViewController::significantEvent() const { RatingPrompt::userDidSignificantEvent(true); }
+void ShareViewController::significantEvent() const {
+    if (services_.userDidSignificantEvent) services_.userDidSignificantEvent();
+}
 
 void ShareViewController::showAlert(const Alert& alert) { services_.alerts->show(alert, weak_from_this()); }
 
@@ -232,7 +233,7 @@ void ShareViewController::shareOnFacebook() {
         auto self = weak.lock();
         if (!self) return;
         self->restoreButton(Facebook);
-        consoleLog("%s [Line %d] Error while logging in: %s", __func__, __LINE__, reason.c_str());
+        MUGZAP_LOG("Error while logging in: %s", reason.c_str());
         self->showAlert({"Error!", "Could not sign in with Facebook. Please try again.", "OK", {}, 0});
     };
     if (!services_.loginToFacebook) return onError("no social-network client");
@@ -247,7 +248,7 @@ void ShareViewController::postToFacebook(const std::string& caption) {
     auto onError = [weak](const std::string& reason) {
         auto self = weak.lock();
         if (!self) return;
-        consoleLog("%s [Line %d] Error while posting message to Facebook: %s", __func__, __LINE__, reason.c_str());
+        MUGZAP_LOG("Error while posting message to Facebook: %s", reason.c_str());
         self->logEvent("Facebook posting error");
         self->restoreButton(Facebook);
         if (self->services_.logoutOfFacebook) self->services_.logoutOfFacebook();
@@ -292,7 +293,7 @@ void ShareViewController::shareOnInstagram() {
         error = Error{kFileErrorDomain, made.value(), made.message()};
     else error = writeFileAtomically(file, jpeg.value());
     if (error) {
-        consoleLog("%s [Line %d] Could not write %s: %s", __func__, __LINE__, file.c_str(), error->description.c_str());
+        MUGZAP_LOG("Could not write %s: %s", file.c_str(), error->description.c_str());
         showOverlayError(services_.overlay, "Can't open Instagram");
         return;
     }
@@ -338,7 +339,7 @@ void ShareViewController::mailComposeControllerDidFinish(MailComposeResult resul
     if (error) {
         showOverlayError(services_.overlay, "Error sending email. Please try again.");
         logEvent("Error sending email");
-        consoleLog("%s [Line %d] Error sending email: %s", __func__, __LINE__, error->description.c_str());
+        MUGZAP_LOG("Error sending email: %s", error->description.c_str());
     }
 }
 
@@ -357,7 +358,7 @@ void ShareViewController::imageDidFinishSaving(const std::optional<Error>& error
         showOverlayError(services_.overlay, "Error saving! Try again.");
         restoreButton(buttonTag);
         logEvent("Error saving image");
-        consoleLog("%s [Line %d] Error saving image: %s", __func__, __LINE__, error->description.c_str());
+        MUGZAP_LOG("Error saving image: %s", error->description.c_str());
         return;
     }
     showCoolLabel();

@@ -13,12 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/alerts.h"
-#include "platform/document_interaction.h"
-#include "platform/error.h"
+#include "platform/host/alerts.h"
+#include "platform/host/document_interaction.h"
+#include "platform/runtime/error.h"
 #include "platform/graphics/image.h"
-#include "platform/mail_composer.h"
-#include "platform/navigation.h"
+#include "platform/host/mail_composer.h"
+#include "platform/views/navigation.h"
+#include "ui/screen_context.h"
 
 namespace mugzap {
 
@@ -36,13 +37,7 @@ class UrlOpener;
 class UsageAnalytics;
 class View;
 
-struct ShareServices {
-    MainQueue* mainQueue = nullptr;
-    Animator* animator = nullptr;
-    AlertPresenter* alerts = nullptr;
-    UrlOpener* urls = nullptr;
-    AudioServices* audio = nullptr;
-    UsageAnalytics* analytics = nullptr;
+struct ShareServices : ScreenContext {
     ProgressOverlay* overlay = nullptr;
     Navigator* navigator = nullptr;
     PhotoLibrary* photoLibrary = nullptr;
@@ -64,6 +59,8 @@ struct ShareServices {
         postPhotoToFacebook;
     // Logs the social-network client out.
     std::function<void()> logoutOfFacebook;
+    // Counts a significant event for the rating prompt (a picture sent on). Absent: not counted.
+    std::function<void()> userDidSignificantEvent;
 };
 
 class ShareViewController : public AlertViewDelegate, public std::enable_shared_from_this<ShareViewController> {

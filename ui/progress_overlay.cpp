@@ -3,8 +3,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/main_queue.h"
-#include "platform/timers.h"
+#include "platform/runtime/main_queue.h"
+#include "platform/runtime/timers.h"
 
 namespace mugzap {
 

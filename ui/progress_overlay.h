@@ -11,7 +11,7 @@
 
 #include "platform/graphics/geometry.h"
 #include "platform/graphics/image.h"
-#include "platform/interface_orientation.h"
+#include "platform/views/interface_orientation.h"
 
 namespace mugzap {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <semaphore>
 
-#include "platform/dispatch.h"
+#include "platform/runtime/dispatch.h"
 
 namespace mugzap::cwcrypt {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/crypto.h"
-#include "platform/error.h"
+#include "platform/crypto/crypto.h"
+#include "platform/runtime/error.h"
 
 namespace mugzap::cwcrypt {
 

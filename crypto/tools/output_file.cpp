@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "platform/files.h"
+#include "platform/storage/files.h"
 
 namespace mugzap::cwcrypt {
 

@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/crypto.h"
-#include "platform/error.h"
+#include "platform/crypto/crypto.h"
+#include "platform/runtime/error.h"
 
 namespace mugzap::cwcrypt {
 

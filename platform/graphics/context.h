@@ -81,6 +81,8 @@ public:
     void addArcToPoint(float x1, float y1, float x2, float y2, float radius);
     void addRect(const Rect& rect);
     void addEllipseInRect(const Rect& rect);
+    // A closed rectangle whose corners are quarter circles of the radius.
+    void addRoundedRect(const Rect& rect, float radius);
     void closePath();
 
     // Intersects the clip with the current path and consumes it.

@@ -182,6 +182,15 @@ void BitmapContext::addEllipseInRect(const Rect& r) {
     cairo_restore(cr);
 }
 
+void BitmapContext::addRoundedRect(const Rect& rect, float radius) {
+    moveToPoint(rect.minX() + radius, rect.minY());
+    addArcToPoint(rect.maxX(), rect.minY(), rect.maxX(), rect.maxY(), radius);
+    addArcToPoint(rect.maxX(), rect.maxY(), rect.minX(), rect.maxY(), radius);
+    addArcToPoint(rect.minX(), rect.maxY(), rect.minX(), rect.minY(), radius);
+    addArcToPoint(rect.minX(), rect.minY(), rect.maxX(), rect.minY(), radius);
+    closePath();
+}
+
 void BitmapContext::addArcToPoint(float x1, float y1, float x2, float y2, float radius) {
     cairo_t* cr = state_->cairo.get();
     if (!cairo_has_current_point(cr)) cairo_move_to(cr, x1, y1);

@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/error.h"
+#include "platform/runtime/error.h"
 #include "platform/graphics/image.h"
 
 namespace mugzap {

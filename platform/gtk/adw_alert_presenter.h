@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "platform/alerts.h"
+#include "platform/host/alerts.h"
 
 namespace mugzap {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/console.h"
+#include "platform/runtime/console.h"
 #include "platform/gtk/cairo_image.h"
 #include "platform/gtk/main_window.h"
 
@@ -126,7 +126,7 @@ void CameraCapturePicker::close() {
 }
 
 void CameraCapturePicker::useLibrary(const Error& error) {
-    consoleLog("%s [Line %d] The camera is not available: %s", __func__, __LINE__, error.description.c_str());
+    MUGZAP_LOG("The camera is not available: %s", error.description.c_str());
     auto delegate = delegate_;
     close();
     fallback_.present(ImagePickerSourceType::PhotoLibrary, std::move(delegate));

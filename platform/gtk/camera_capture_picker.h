@@ -8,8 +8,8 @@
 #include <functional>
 #include <memory>
 
-#include "platform/camera.h"
-#include "platform/image_picker.h"
+#include "platform/host/camera.h"
+#include "platform/host/image_picker.h"
 
 namespace mugzap {
 

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "platform/image_picker.h"
+#include "platform/host/image_picker.h"
 
 namespace mugzap {
 

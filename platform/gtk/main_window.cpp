@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "platform/gtk/overlay_widget.h"
 #include "platform/gtk/scene_widget.h"
 #include "platform/views/view.h"
 
@@ -14,7 +13,7 @@ constexpr unsigned kTransitionMs = 400;
 constexpr int kBarHeight = 47;
 }  // namespace
 
-MainWindow::MainWindow(Animator& animator, ProgressOverlay& overlay)
+MainWindow::MainWindow(Animator& animator)
     : animator_(animator),
       column_(Gtk::Orientation::VERTICAL, 0),
       leftItems_(Gtk::Orientation::HORIZONTAL, 0),
@@ -41,8 +40,10 @@ MainWindow::MainWindow(Animator& animator, ProgressOverlay& overlay)
     stack_.set_hexpand(true);
     stack_.set_vexpand(true);
     layers_.set_child(stack_);
-    overlayWidget_ = std::make_unique<OverlayWidget>(overlay);
-    layers_.add_overlay(*overlayWidget_);
+    screensOverlayScene_ = std::make_unique<SceneWidget>(animator_);
+    screensOverlayScene_->setLetterboxColor({0, 0, 0, 0});
+    screensOverlayScene_->set_can_target(false);
+    layers_.add_overlay(*screensOverlayScene_);
     layers_.set_vexpand(true);
     column_.append(bar_);
     column_.append(layers_);
@@ -67,6 +68,13 @@ MainWindow::~MainWindow() {
 }
 
 std::shared_ptr<View> MainWindow::windowOverlay() { return windowOverlayScene_->root(); }
+
+void MainWindow::setScreensOverlay(std::shared_ptr<View> view, std::function<void(Size)> resized) {
+    screensOverlayScene_->setRoot(std::move(view));
+    screensOverlayScene_->setResizeHandler(std::move(resized));
+}
+
+void MainWindow::setScreensOverlayTakesInput(bool takes) { screensOverlayScene_->set_can_target(takes); }
 
 std::shared_ptr<View> MainWindow::makeScreenWindow() {
     int w = stack_.get_width(), h = stack_.get_height();

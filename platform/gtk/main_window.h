@@ -2,21 +2,20 @@
 // The application's one window: phone-shaped and resizable, a header bar
 // that shows the top screen's title, back or close button and bar items
 // (inactive while the screen says so), the screens in a stack (push and pop
-// slide, modal screens flip), the progress overlay floating above them, and
-// over the whole window, bar included, a view tree that takes no input.
+// slide, modal screens flip), a view tree floating above them (the progress
+// overlay) and over the whole window, bar included, a view tree that takes no input.
 
 #include <gtkmm.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
-#include "platform/navigation.h"
+#include "platform/views/navigation.h"
 
 namespace mugzap {
 
 class Animator;
-class OverlayWidget;
-class ProgressOverlay;
 class SceneWidget;
 
 inline constexpr int kPhoneWindowWidth = 360;
@@ -24,11 +23,15 @@ inline constexpr int kPhoneWindowHeight = 640;
 
 class MainWindow : public Gtk::ApplicationWindow, public Navigator {
 public:
-    MainWindow(Animator& animator, ProgressOverlay& overlay);
+    explicit MainWindow(Animator& animator);
     ~MainWindow() override;
 
     std::shared_ptr<View> makeScreenWindow() override;
     std::shared_ptr<View> windowOverlay() override;
+    // Shows a view tree over the screens, under the bar; resized is told the screens' size.
+    void setScreensOverlay(std::shared_ptr<View> view, std::function<void(Size)> resized);
+    // Whether the view tree over the screens takes the input (and so blocks the screens below).
+    void setScreensOverlayTakesInput(bool takes);
     void setRootScreen(Screen screen) override;
     void pushScreen(Screen screen, bool animated) override;
     void popScreen(bool animated) override;
@@ -76,7 +79,7 @@ private:
     Gtk::Box leftItems_, rightItems_;
     Gtk::Overlay layers_;
     Gtk::Stack stack_;
-    std::unique_ptr<OverlayWidget> overlayWidget_;
+    std::unique_ptr<SceneWidget> screensOverlayScene_;
     std::vector<Page> pages_;
     std::vector<std::unique_ptr<SceneWidget>> barScenes_;
     int pageCounter_ = 0;

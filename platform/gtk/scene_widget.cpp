@@ -5,7 +5,7 @@
 
 #include "platform/graphics/context.h"
 #include "platform/gtk/cairo_image.h"
-#include "platform/main_queue.h"
+#include "platform/runtime/main_queue.h"
 #include "platform/views/animator.h"
 
 namespace mugzap {

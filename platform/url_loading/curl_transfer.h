@@ -13,7 +13,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/error.h"
+#include "platform/runtime/error.h"
 #include "platform/url_loading/url_request.h"
 
 namespace mugzap::url_loading {

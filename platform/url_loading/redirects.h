@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/error.h"
+#include "platform/runtime/error.h"
 #include "platform/url_loading/url_request.h"
 
 namespace mugzap::url_loading {

@@ -7,10 +7,10 @@
 
 #include <cstdlib>
 
-#include "platform/files.h"
-#include "platform/sqlite_database.h"
+#include "platform/storage/files.h"
+#include "platform/storage/sqlite_database.h"
 #include "platform/url_loading/cached_response_head.h"
-#include "platform/xdg_dirs.h"
+#include "platform/storage/xdg_dirs.h"
 
 namespace mugzap {
 

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <utility>
 
-#include "platform/main_queue.h"
+#include "platform/runtime/main_queue.h"
 #include "platform/url_loading/main_queue_transfers.h"
 #include "platform/url_loading/redirects.h"
 #include "platform/url_loading/url_error.h"

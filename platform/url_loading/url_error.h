@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/error.h"
+#include "platform/runtime/error.h"
 
 namespace mugzap {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/main_queue.h"
+#include "platform/runtime/main_queue.h"
 
 namespace mugzap {
 
@@ -27,8 +27,9 @@ void ActivityIndicatorView::stopAnimating() {
 }
 
 void ActivityIndicatorView::drawContent(BitmapContext& context) const {
-    // The wheel sits in the middle of the bounds, 20 points across at most.
-    const float radius = std::min({bounds().width(), bounds().height(), 20.0f}) / 2;
+    // The wheel sits in the middle of the bounds.
+    const float side = style_ == ActivityIndicatorStyle::WhiteLarge ? 37.0f : 20.0f;
+    const float radius = std::min({bounds().width(), bounds().height(), side}) / 2;
     if (radius <= 0) return;
     const Color ink = style_ == ActivityIndicatorStyle::Gray ? Color{0.25f, 0.25f, 0.25f, 1} : Color{1, 1, 1, 1};
     // The brightest spoke steps round once a turn, drawn from the clock so any frame shows the right step.

@@ -6,7 +6,8 @@
 
 namespace mugzap {
 
-enum class ActivityIndicatorStyle { White, Gray };
+// Large: 37 points across at most; the others 20.
+enum class ActivityIndicatorStyle { White, WhiteLarge, Gray };
 
 class ActivityIndicatorView : public View {
 public:

@@ -1,6 +1,6 @@
 #include "platform/views/font_names.h"
 
-#include "platform/fonts.h"
+#include "platform/resources/fonts.h"
 
 namespace mugzap {
 

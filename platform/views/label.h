@@ -3,12 +3,20 @@
 // or centred, on one line or wrapped at words onto as many as it needs. The
 // text block is centred vertically in the bounds. Drawn with pango.
 
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/views/view.h"
 
+typedef struct _PangoLayout PangoLayout;
+typedef struct _cairo cairo_t;
+
 namespace mugzap {
+
+struct LayoutDeleter {
+    void operator()(PangoLayout* layout) const;
+};
 
 enum class TextAlignment { Left, Center, Right };
 
@@ -38,10 +46,15 @@ public:
         shadowOffset_ = offset;
     }
 
+    // The size the text takes laid out within maxSize (its width wraps or cuts the lines).
+    Size sizeThatFits(Size maxSize) const;
+
 protected:
     void drawContent(BitmapContext& context) const override;
 
 private:
+    std::unique_ptr<PangoLayout, LayoutDeleter> makeLayout(cairo_t* cr, float width) const;
+
     std::string text_;
     std::string fontName_ = "System";
     float fontSize_ = 17;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/main_queue.h"
+#include "platform/runtime/main_queue.h"
 
 namespace mugzap {
 

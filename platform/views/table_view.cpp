@@ -18,14 +18,8 @@ public:
 protected:
     void drawContent(BitmapContext& context) const override {
         const Rect b = bounds();
-        const float r = kCardRadius;
         context.beginPath();
-        context.moveToPoint(b.minX() + r, b.minY());
-        context.addArcToPoint(b.maxX(), b.minY(), b.maxX(), b.maxY(), r);
-        context.addArcToPoint(b.maxX(), b.maxY(), b.minX(), b.maxY(), r);
-        context.addArcToPoint(b.minX(), b.maxY(), b.minX(), b.minY(), r);
-        context.addArcToPoint(b.minX(), b.minY(), b.maxX(), b.minY(), r);
-        context.closePath();
+        context.addRoundedRect(b, kCardRadius);
         context.setFillColor({1, 1, 1, 1});
         context.fillPath();
         context.setFillColor(kSeparator);

@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/notification_center.h"
-#include "platform/operation_queue.h"
+#include "platform/runtime/notification_center.h"
+#include "platform/runtime/operation_queue.h"
 #include "sdk/core/vlq_networking_request.h"
 
 namespace mugzap {

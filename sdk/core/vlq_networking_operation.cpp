@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "platform/main_queue.h"
+#include "platform/runtime/main_queue.h"
 
 namespace mugzap {
 

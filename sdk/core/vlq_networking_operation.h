@@ -7,9 +7,9 @@
 #include <mutex>
 #include <optional>
 
-#include "platform/background_tasks.h"
-#include "platform/notification_center.h"
-#include "platform/operation_queue.h"
+#include "platform/runtime/background_tasks.h"
+#include "platform/runtime/notification_center.h"
+#include "platform/runtime/operation_queue.h"
 #include "platform/url_loading/url_connection.h"
 #include "sdk/core/vlq_networking_request.h"
 

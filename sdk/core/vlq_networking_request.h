@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/error.h"
+#include "platform/runtime/error.h"
 #include "platform/url_loading/url_request.h"
 #include "sdk/core/vlq_networking_parameter.h"
 

@@ -27,15 +27,11 @@ class AppDelegateTest : public ::testing::Test, protected test::ShellFixture {
 protected:
     std::shared_ptr<AppDelegate> launch() {
         AppServices s;
-        s.defaults = defaults.get();
-        s.analytics = &analytics;
+        s.context() = screenContext();
         s.attribution = &attribution;
-        s.alerts = &alerts;
-        s.urls = &urls;
         s.navigator = &navigator;
         s.push = &registrar;
         s.makeHomeScreen = [this] { return HomeViewController::init(homeServices()); };
-        s.switchToAppStoreWithItunesID = [this](const std::string& id) { storePages.push_back(id); };
         s.handleFacebookCallbackURL = [this](const std::string& url) { callbacks.push_back(url); };
         s.ratingPromptAppLaunched = [this] { ++ratingLaunches; };
         auto delegate = std::make_shared<AppDelegate>(std::move(s));

@@ -7,8 +7,8 @@
 
 #include "app/glowing_button.h"
 #include "editor/zira_dorev_view_controller.h"
-#include "platform/files.h"
-#include "platform/graphics.h"
+#include "platform/storage/files.h"
+#include "platform/graphics/graphics.h"
 #include "tests/app/shell_fixture.h"
 #include "tests/support/test_images.h"
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "app/photo_fit.h"
-#include "platform/files.h"
+#include "platform/storage/files.h"
 #include "platform/graphics/upright_bitmap.h"
 #include "tests/support/test_images.h"
 

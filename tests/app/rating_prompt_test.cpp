@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "app/rating_prompt.h"
-#include "platform/main_queue.h"
-#include "platform/url_opening.h"
-#include "platform/user_defaults.h"
+#include "platform/runtime/main_queue.h"
+#include "platform/host/url_opening.h"
+#include "platform/storage/user_defaults.h"
 #include "tests/support/temporary_directory.h"
 
 namespace mugzap {

@@ -9,12 +9,12 @@
 
 #include "analytics/usage_analytics.h"
 #include "app/home_view_controller.h"
-#include "platform/camera.h"
-#include "platform/main_queue.h"
-#include "platform/navigation.h"
-#include "platform/timers.h"
-#include "platform/url_opening.h"
-#include "platform/user_defaults.h"
+#include "platform/host/camera.h"
+#include "platform/runtime/main_queue.h"
+#include "platform/views/navigation.h"
+#include "platform/runtime/timers.h"
+#include "platform/host/url_opening.h"
+#include "platform/storage/user_defaults.h"
 #include "platform/views/animator.h"
 #include "tests/support/temporary_directory.h"
 #include "ui/progress_overlay.h"
@@ -52,24 +52,22 @@ struct ShellFixture {
     RecordingNavigator navigator;
     std::vector<std::string> storePages, follows;
 
+    // What every screen of these tests is handed.
+    ScreenContext screenContext() {
+        auto c = ScreenContext::of(queue, animator, alerts, urls, nullptr, defaults.get(), &analytics);
+        c.switchToAppStoreWithItunesID = [this](const std::string& id) { storePages.push_back(id); };
+        return c;
+    }
+
     HomeServices homeServices() {
         HomeServices s;
-        s.mainQueue = &queue;
-        s.animator = &animator;
-        s.alerts = &alerts;
-        s.urls = &urls;
-        s.analytics = &analytics;
-        s.defaults = defaults.get();
+        s.context() = screenContext();
         s.timers = &timers;
         s.overlay = &overlay;
         s.picker = &picker;
         s.navigator = &navigator;
         s.background = [](std::function<void()> work) { work(); };
-        s.editorServices.mainQueue = &queue;
-        s.editorServices.animator = &animator;
-        s.editorServices.alerts = &alerts;
-        s.editorServices.urls = &urls;
-        s.switchToAppStoreWithItunesID = [this](const std::string& id) { storePages.push_back(id); };
+        s.editorServices.context() = screenContext();
         s.followOnTwitter = [this](const std::string& user) { follows.push_back(user); };
         return s;
     }

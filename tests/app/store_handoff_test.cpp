@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/link_share_helper.h"
-#include "platform/main_queue.h"
-#include "platform/url_opening.h"
+#include "platform/runtime/main_queue.h"
+#include "platform/host/url_opening.h"
 #include "sdk/core/vlq_networking.h"
 #include "tests/support/stand_in_server.h"
 

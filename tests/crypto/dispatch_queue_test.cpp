@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/dispatch.h"
+#include "platform/runtime/dispatch.h"
 
 namespace mugzap {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/crypto.h"
+#include "platform/crypto/crypto.h"
 #include "tests/crypto/crypto_test_support.h"
 
 namespace mugzap {

@@ -13,8 +13,8 @@
 #include "analytics/usage_analytics.h"
 #include "app/headless_host.h"
 #include "editor/zira_dorev_view_controller.h"
-#include "platform/main_queue.h"
-#include "platform/user_defaults.h"
+#include "platform/runtime/main_queue.h"
+#include "platform/storage/user_defaults.h"
 #include "tests/support/temporary_directory.h"
 
 namespace mugzap {
@@ -63,13 +63,8 @@ protected:
     std::shared_ptr<ZiraDorevViewController> openEditor(Image photo, std::vector<DetectedFace> faces,
                                                         std::shared_ptr<test::DetectionGate> gate = nullptr) {
         EditorServices services;
-        services.mainQueue = &queue;
-        services.animator = &host.animator();
-        services.alerts = &host.alerts();
+        services.context() = host.screenContext(defaults.get(), &analytics);
         services.urls = &urls;
-        services.audio = &host.audio();
-        services.defaults = defaults.get();
-        services.analytics = &analytics;
         services.window = host.window();
         services.windowOverlay = windowOverlay;
         services.detectFaces = [faces, gate](const Image&) {

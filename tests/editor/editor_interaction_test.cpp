@@ -6,7 +6,6 @@
 
 #include <algorithm>
 
-#include "app/preferences_base.h"
 #include "platform/views/gesture_dispatch.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/support/test_images.h"
@@ -31,7 +30,7 @@ class EditorInteractionTest : public EditorTest {
 protected:
     void SetUp() override {
         EditorTest::SetUp();
-        PreferencesBase::setBool("FirstTimeUse", false);
+        defaults->setString("FirstTimeUse", "NO");
     }
 
     // A 640 × 480 photo with two level faces, bombed once, the bombing over.
@@ -185,7 +184,7 @@ TEST_F(EditorInteractionTest, TappingTheSelectedCopyMirrorsItAndAnyOtherTapLeave
     tapAt(copyOnScreen(*editor));
     ASSERT_TRUE(editor->isEditing());
     // The in-place cut-out of the source takes no touches: tapping the source face's spot is a tap on the main view.
-    tapAt(onScreen(*editor, editor->zaraViewArr()[1]->center()));
+    tapAt(onScreen(*editor, editor->faces()[1].place->center()));
     EXPECT_FALSE(editor->isEditing());
 
     // A double tap while editing leaves editing before it zooms.
@@ -193,13 +192,13 @@ TEST_F(EditorInteractionTest, TappingTheSelectedCopyMirrorsItAndAnyOtherTapLeave
     touches.tap(copyOnScreen(*editor), 1);
     touches.tap(copyOnScreen(*editor), 2);  // the pending single tap is dropped, not delivered
     EXPECT_FALSE(editor->isEditing());
-    EXPECT_TRUE(samePixels(std::static_pointer_cast<ImageView>(faces[0])->image(), editor->zaraImgArr()[1]));
+    EXPECT_TRUE(samePixels(std::static_pointer_cast<ImageView>(faces[0])->image(), editor->faces()[1].upright));
 }
 
 TEST_F(EditorInteractionTest, DeletingAsksFirstAndGivesTheCoveredFaceBack) {
     auto editor = openBombedEditor();
     const auto copy = editor->pastedCopies().at(0);
-    const View& covered = *editor->zaraImgViewArr().at(static_cast<std::size_t>(copy->tag() - 10001));
+    const View& covered = *editor->faces().at(static_cast<std::size_t>(copy->tag() - 10001)).inPlace;
     EXPECT_EQ(covered.transform(), AffineTransform::makeScale(0.9f, 0.9f));
     tapAt(copyOnScreen(*editor));
 
@@ -258,12 +257,12 @@ TEST_F(EditorInteractionTest, TouchAndSimultaneityRules) {
 }
 
 TEST_F(EditorInteractionTest, InstructionsOpenOnceAfterTheFirstBombingEver) {
-    PreferencesBase::setBool("FirstTimeUse", true);
+    defaults->setString("FirstTimeUse", "YES");
     auto editor = openBombedEditor();
     queue.runFor(ZiraDorevViewController::kEditAnimationDuration + 0.05);
     EXPECT_FALSE(editor->instructionView().isHidden());
     EXPECT_EQ(editor->instructionView().alpha(), 1.0f);
-    EXPECT_FALSE(PreferencesBase::getBool("FirstTimeUse", true));
+    EXPECT_EQ(defaults->stringForKey("FirstTimeUse"), "NO");
 
     tapAt({160, 200});  // on the overlay
     queue.runFor(ZiraDorevViewController::kEditAnimationDuration + 0.05);

@@ -11,7 +11,6 @@
 #include <regex>
 
 #include "app/photo_fit.h"
-#include "app/preferences_base.h"
 #include "editor/face_geometry.h"
 #include "editor/zira_dorev_view_controller.h"
 #include "platform/views/gesture_dispatch.h"
@@ -32,26 +31,26 @@ TEST_F(EditorTest, BombingsCycleTheSourceAndCoverEveryOtherFace) {
     const DetectedFace leaning = face(200, 120, 100, 0.3f);
     auto editor = openEditor(kPhoto, {face(400, 100, 80), face(20, 150, 90), leaning});
     ASSERT_EQ(editor->totalNumberOfFaces(), 3);
-    EXPECT_EQ(editor->zaraViewArr()[0]->frame(), Rect(20, 160, 90, 90));
-    EXPECT_EQ(editor->zaraImgViewArr()[1]->tag(), angleTag(zaraAngle(leaning.leftEyePosition, leaning.rightEyePosition)));
-    EXPECT_NEAR(editor->zaraImgViewArr()[1]->tag(), 300, 1);
+    EXPECT_EQ(editor->faces()[0].place->frame(), Rect(20, 160, 90, 90));
+    EXPECT_EQ(editor->faces()[1].inPlace->tag(), angleTag(zaraAngle(leaning.leftEyePosition, leaning.rightEyePosition)));
+    EXPECT_NEAR(editor->faces()[1].inPlace->tag(), 300, 1);
 
     // The first bombing ran by itself: face 0 over faces 1 and 2.
     EXPECT_EQ(copyTags(*editor), (std::vector<int>{10002, 10003}));
     EXPECT_EQ(editor->currentZaraIdx(), 1);
     EXPECT_EQ(editor->numberOfZuriPresses(), 1);
     EXPECT_TRUE(editor->zuriBtn().isUserInteractionEnabled());
-    const auto& inPlace = editor->zaraImgViewArr();
-    EXPECT_TRUE(inPlace[0]->transform().isIdentity());
-    EXPECT_EQ(inPlace[1]->transform(), AffineTransform::makeScale(0.9f, 0.9f));
-    EXPECT_EQ(inPlace[2]->transform(), AffineTransform::makeScale(0.9f, 0.9f));
+    const auto& faces = editor->faces();
+    EXPECT_TRUE(faces[0].inPlace->transform().isIdentity());
+    EXPECT_EQ(faces[1].inPlace->transform(), AffineTransform::makeScale(0.9f, 0.9f));
+    EXPECT_EQ(faces[2].inPlace->transform(), AffineTransform::makeScale(0.9f, 0.9f));
 
     // Each copy sits on its target, leaning like it (the 0.3 rad source is not level, so copies grow).
     const auto copies = editor->pastedCopies();
     for (std::size_t j = 0; j < copies.size(); ++j) {
-        const View& target = *editor->zaraViewArr()[j + 1];
-        const int targetTag = inPlace[j + 1]->tag();
-        EXPECT_EQ(copies[j]->bounds().size, editor::copyFrame(inPlace[0]->tag(), target.frame(), target.center()).size);
+        const View& target = *editor->faces()[j + 1].place;
+        const int targetTag = faces[j + 1].inPlace->tag();
+        EXPECT_EQ(copies[j]->bounds().size, editor::copyFrame(faces[0].angleTag, target.frame(), target.center()).size);
         EXPECT_NEAR(copies[j]->center().x, target.center().x, 1);
         EXPECT_NEAR(copies[j]->center().y, target.center().y, 1);
         EXPECT_EQ(copies[j]->transform(), AffineTransform::makeRotation(static_cast<float>(-targetTag / 1000.0)));
@@ -59,8 +58,8 @@ TEST_F(EditorTest, BombingsCycleTheSourceAndCoverEveryOtherFace) {
 
     editor->onSwitchBtnTap();
     EXPECT_EQ(copyTags(*editor), (std::vector<int>{10001, 10003}));
-    EXPECT_TRUE(inPlace[1]->transform().isIdentity());
-    EXPECT_EQ(inPlace[0]->transform(), AffineTransform::makeScale(0.9f, 0.9f));
+    EXPECT_TRUE(faces[1].inPlace->transform().isIdentity());
+    EXPECT_EQ(faces[0].inPlace->transform(), AffineTransform::makeScale(0.9f, 0.9f));
     // The leaning source now enlarges its copies by 10%: 90 becomes 99, rounded out to 100 over half points.
     EXPECT_EQ(editor->pastedCopies()[0]->bounds().size, (Size{100, 100}));
     editor->onSwitchBtnTap();
@@ -86,7 +85,7 @@ TEST_F(EditorTest, TheFlashCoversTheWholeWindowWithItsBarUntilTheBombingEnds) {
 }
 
 TEST_F(EditorTest, WhileLoadingTheBarDoesNothingAndAClosedEditorDropsItsLateResult) {
-    PreferencesBase::setBool("FirstTimeUse", true);
+    defaults->setString("FirstTimeUse", "YES");
     // Two faces would bomb; one would bring up the "Error!" alert over whatever is shown by then.
     for (const auto& faces : {std::vector<DetectedFace>{face(20, 100, 80), face(300, 100, 80)},
                               std::vector<DetectedFace>{face(20, 100, 80)}}) {
@@ -126,7 +125,7 @@ TEST_F(EditorTest, WhileLoadingTheBarDoesNothingAndAClosedEditorDropsItsLateResu
         EXPECT_EQ(host.audio().systemSoundsPlayed(), 0);
         EXPECT_TRUE(host.alerts().visibleAlerts().empty());
         EXPECT_TRUE(windowOverlay->subviews().empty());
-        EXPECT_TRUE(PreferencesBase::getBool("FirstTimeUse", false));
+        EXPECT_EQ(defaults->stringForKey("FirstTimeUse"), "YES");
         EXPECT_EQ(dismissals, 1);
         dismissals = 0;
     }
@@ -195,18 +194,18 @@ TEST_F(EditorTest, CutOutsAreOvalsEvenSizedAndUpright) {
     // A face without eyes is cut out upright (tag 0); odd sizes are cropped even.
     DetectedFace odd{Rect(101, 51, 201, 199), std::nullopt, std::nullopt};
     auto editor = openEditor(kPhoto, {odd, face(400, 100, 120, 0.5f)});
-    EXPECT_EQ(editor->zaraImgViewArr()[0]->tag(), 0);
-    const auto* cutoutView = dynamic_cast<const ImageView*>(editor->zaraImgViewArr()[0]->subviews()[0].get());
+    EXPECT_EQ(editor->faces()[0].inPlace->tag(), 0);
+    const auto* cutoutView = dynamic_cast<const ImageView*>(editor->faces()[0].inPlace->subviews()[0].get());
     ASSERT_NE(cutoutView, nullptr);
     EXPECT_EQ(cutoutView->image().size(), (Size{200, 198}));
 
-    const Image& upright = editor->zaraImgArr()[1];
+    const Image& upright = editor->faces()[1].upright;
     ASSERT_EQ(upright.size(), (Size{120, 120}));
     const Bitmap& b = upright.bitmap();
     EXPECT_EQ(b.pixel(0, 0).a, 0);        // outside the oval
     EXPECT_EQ(b.pixel(119, 119).a, 0);
     EXPECT_EQ(b.pixel(60, 60).a, 255);    // the middle of the face
-    EXPECT_NEAR(editor->zaraImgViewArr()[1]->tag(), 500, 1);
+    EXPECT_NEAR(editor->faces()[1].inPlace->tag(), 500, 1);
 }
 
 TEST_F(EditorTest, SnapshotsAreAtMost1024PixelsAndJpegCompressed) {
@@ -278,13 +277,7 @@ TEST_F(EditorTest, RealPhotoEveryFaceFoundAndEveryCopyOnItsFace) {
     ASSERT_TRUE(detector.ok()) << detector.error().description;
     const Image photo = readPhotoForEditing(MUGZAP_ASSETS "/sample.jpg").value();
     EditorServices services;
-    services.mainQueue = &queue;
-    services.animator = &host.animator();
-    services.alerts = &host.alerts();
-    services.urls = &host.urls();
-    services.audio = &host.audio();
-    services.defaults = defaults.get();
-    services.analytics = &analytics;
+    services.context() = host.screenContext(defaults.get(), &analytics);
     services.window = host.window();
     services.detectFaces = [d = detector.value()](const Image& image) { return d->facesInImage(image); };
     auto editor = ZiraDorevViewController::initWithImage(photo, std::move(services));
@@ -296,7 +289,7 @@ TEST_F(EditorTest, RealPhotoEveryFaceFoundAndEveryCopyOnItsFace) {
         const auto copies = editor->pastedCopies();
         ASSERT_EQ(copies.size(), 2u);
         for (const auto& copy : copies) {
-            const View& target = *editor->zaraViewArr()[static_cast<std::size_t>(copy->tag() - 10001)];
+            const View& target = *editor->faces()[static_cast<std::size_t>(copy->tag() - 10001)].place;
             const Rect face = target.frame();
             EXPECT_GE(copy->center().x, face.minX());
             EXPECT_LE(copy->center().x, face.maxX());

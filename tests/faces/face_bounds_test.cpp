@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/face_bounds.h"
+#include "platform/faces/face_bounds.h"
 
 namespace mugzap {
 namespace {

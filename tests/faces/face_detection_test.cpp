@@ -7,7 +7,7 @@
 
 #include "app/photo_fit.h"
 #include "imaging/rotation_methods.h"
-#include "platform/face_detection.h"
+#include "platform/faces/face_detection.h"
 #include "tests/faces/same_faces.h"
 #include "tests/support/temporary_directory.h"
 

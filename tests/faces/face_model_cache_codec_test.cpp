@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/face_model_cache.h"
+#include "platform/faces/face_model_cache.h"
 
 namespace mugzap {
 namespace {

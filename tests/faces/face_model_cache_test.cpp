@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "app/photo_fit.h"
-#include "platform/face_detection.h"
+#include "platform/faces/face_detection.h"
 #include "tests/faces/same_faces.h"
 #include "tests/support/temporary_directory.h"
 

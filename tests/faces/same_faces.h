@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/face_detection.h"
+#include "platform/faces/face_detection.h"
 
 namespace mugzap::test {
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "app/mugzap_application.h"
-#include "platform/console.h"
-#include "platform/fonts.h"
-#include "platform/main_queue.h"
+#include "platform/runtime/console.h"
+#include "platform/resources/fonts.h"
+#include "platform/runtime/main_queue.h"
 #include "tests/gtk/script_driver.h"
 
 int main(int argc, char** argv) {

@@ -17,7 +17,7 @@
 #include "platform/gtk/cairo_image.h"
 #include "platform/gtk/main_window.h"
 #include "platform/gtk/scene_widget.h"
-#include "platform/main_queue.h"
+#include "platform/runtime/main_queue.h"
 #include "ui/progress_overlay.h"
 
 namespace mugzap::test {

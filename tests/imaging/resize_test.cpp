@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "imaging/resize.h"
-#include "platform/exceptions.h"
+#include "platform/runtime/exceptions.h"
 #include "tests/support/test_images.h"
 
 namespace mugzap::imaging {

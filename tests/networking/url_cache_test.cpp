@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/main_queue.h"
-#include "platform/sqlite_database.h"
-#include "platform/url_loading.h"
+#include "platform/runtime/main_queue.h"
+#include "platform/storage/sqlite_database.h"
+#include "platform/url_loading/url_loading.h"
 #include "tests/support/stand_in_server.h"
 #include "tests/support/temporary_directory.h"
 

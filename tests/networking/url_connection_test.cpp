@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/main_queue.h"
-#include "platform/url_loading.h"
+#include "platform/runtime/main_queue.h"
+#include "platform/url_loading/url_loading.h"
 #include "platform/url_loading/redirects.h"
 #include "tests/support/stand_in_server.h"
 #include "tests/support/temporary_directory.h"

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <mutex>
 
-#include "platform/main_queue.h"
+#include "platform/runtime/main_queue.h"
 #include "platform/url_loading/url_error.h"
 #include "sdk/core/vlq_networking.h"
 #include "sdk/core/vlq_networking_operation.h"

@@ -1,4 +1,4 @@
-#include "platform/audio_gstreamer.h"
+#include "platform/host/audio_gstreamer.h"
 
 #include <gtest/gtest.h>
 

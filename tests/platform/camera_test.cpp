@@ -1,10 +1,10 @@
-#include "platform/camera.h"
+#include "platform/host/camera.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "platform/main_queue.h"
+#include "platform/runtime/main_queue.h"
 #include "tests/support/temporary_directory.h"
 
 namespace mugzap {

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <optional>
 
-#include "platform/files.h"
+#include "platform/storage/files.h"
 
 namespace mugzap {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/fonts.h"
+#include "platform/resources/fonts.h"
 
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>

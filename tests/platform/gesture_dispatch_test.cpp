@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/main_queue.h"
-#include "platform/timers.h"
+#include "platform/runtime/main_queue.h"
+#include "platform/runtime/timers.h"
 #include "platform/views/animator.h"
 
 namespace mugzap {

@@ -3,11 +3,12 @@
 #include <atomic>
 #include <mutex>
 
-#include "platform/background_tasks.h"
-#include "platform/main_queue.h"
-#include "platform/notification_center.h"
-#include "platform/operation_queue.h"
-#include "platform/timer.h"
+#include "platform/runtime/background_tasks.h"
+#include "platform/runtime/main_queue.h"
+#include "platform/runtime/notification_center.h"
+#include "platform/runtime/operation_queue.h"
+#include "platform/runtime/timers.h"
+#include "platform/runtime/weak_callback.h"
 
 namespace mugzap {
 namespace {
@@ -102,21 +103,55 @@ TEST(NotificationCenter, DeliversByNameAndSenderUntilTheTokenGoes) {
     EXPECT_EQ(order, (std::vector<std::string>{"any 1", "a", "any 2", "any 3"}));
 }
 
-TEST(Timer, FiresOnceOrRepeatsUntilInvalidated) {
+TEST(MainQueueTimers, FireOnceOrRepeatUntilInvalidated) {
     MainQueue& queue = MainQueue::shared();
+    MainQueueTimerSource timers;
     int once = 0, repeated = 0;
-    auto single = Timer::scheduledTimer(0.02, false, [&](Timer&) { ++once; });
-    auto repeating = Timer::scheduledTimer(0.02, true, [&](Timer& t) {
-        if (++repeated == 3) t.invalidate();
+    auto single = timers.scheduledTimer(0.02, false, [&] { ++once; });
+    std::shared_ptr<ScheduledTimer> repeating;
+    repeating = timers.scheduledTimer(0.02, true, [&] {
+        if (++repeated == 3) repeating->invalidate();
     });
     queue.runFor(0.3);
     EXPECT_EQ(once, 1);
     EXPECT_FALSE(single->isValid());
     EXPECT_EQ(repeated, 3);
-    auto dropped = Timer::scheduledTimer(0.02, true, [&](Timer&) { ++once; });
+    auto dropped = timers.scheduledTimer(0.02, true, [&] { ++once; });
     dropped.reset();  // its owner went: it never fires
     queue.runFor(0.1);
     EXPECT_EQ(once, 1);
+}
+
+TEST(MainQueueTimers, ATimerDroppedByItsOwnWorkStopsCleanly) {
+    MainQueue& queue = MainQueue::shared();
+    MainQueueTimerSource timers;
+    int fired = 0;
+    std::shared_ptr<ScheduledTimer> timer;
+    timer = timers.scheduledTimer(0.01, true, [&] {
+        ++fired;
+        timer.reset();
+    });
+    queue.runFor(0.1);
+    EXPECT_EQ(fired, 1);
+}
+
+TEST(WeakCallback, CallsMembersAndCallablesWhileTheObjectLivesAndNothingAfter) {
+    struct Counter {
+        int total = 0;
+        void add(int n) { total += n; }
+    };
+    auto counter = std::make_shared<Counter>();
+    std::function<void(int)> member = weakCallback(std::weak_ptr<Counter>(counter), &Counter::add);
+    std::function<void(int)> callable =
+        weakCallback(std::weak_ptr<Counter>(counter), [](Counter& c, int n) { c.total += 10 * n; });
+    member(2);
+    callable(3);
+    EXPECT_EQ(counter->total, 32);
+    std::weak_ptr<Counter> gone = counter;
+    counter.reset();
+    member(1);  // nothing to call: no crash, no effect
+    callable(1);
+    EXPECT_TRUE(gone.expired());
 }
 
 TEST(BackgroundTasks, HandlesAreDistinctAndEndingIsIdempotent) {
@@ -135,7 +170,7 @@ TEST(BackgroundTasks, HandlesAreDistinctAndEndingIsIdempotent) {
 }  // namespace
 }  // namespace mugzap
 
-#include "platform/dispatch_primitives.h"
+#include "platform/runtime/dispatch_primitives.h"
 
 namespace mugzap {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "imaging/view_rendering.h"
-#include "platform/main_queue.h"
+#include "platform/runtime/main_queue.h"
 #include "platform/views/animator.h"
 #include "platform/views/gesture_recognizer.h"
 #include "platform/views/image_view.h"

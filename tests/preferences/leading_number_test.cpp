@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "platform/leading_number.h"
+#include "platform/storage/leading_number.h"
 
 namespace mugzap {
 namespace {

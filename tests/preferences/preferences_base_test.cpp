@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "app/preferences_base.h"
-#include "platform/user_defaults.h"
+#include "platform/storage/user_defaults.h"
 #include "tests/support/temporary_directory.h"
 
 namespace mugzap {

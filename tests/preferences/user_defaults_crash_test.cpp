@@ -6,7 +6,7 @@
 
 #include <sqlite3.h>
 
-#include "platform/user_defaults.h"
+#include "platform/storage/user_defaults.h"
 #include "tests/support/temporary_directory.h"
 
 namespace mugzap {

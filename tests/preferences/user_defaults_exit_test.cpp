@@ -14,8 +14,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/main_queue.h"
-#include "platform/user_defaults.h"
+#include "platform/runtime/main_queue.h"
+#include "platform/storage/user_defaults.h"
 #include "tests/support/temporary_directory.h"
 
 namespace mugzap {

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "platform/user_defaults.h"
+#include "platform/storage/user_defaults.h"
 #include "tests/support/temporary_directory.h"
 
 namespace mugzap {

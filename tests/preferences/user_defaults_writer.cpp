@@ -14,9 +14,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/main_queue.h"
-#include "platform/termination.h"
-#include "platform/user_defaults.h"
+#include "platform/runtime/main_queue.h"
+#include "platform/runtime/termination.h"
+#include "platform/storage/user_defaults.h"
 
 int main(int argc, char** argv) {
     using namespace mugzap;

@@ -9,19 +9,19 @@
 
 #include "analytics/usage_analytics.h"
 #include "app/rating_prompt.h"
-#include "platform/audio.h"
+#include "platform/host/audio.h"
 #include "platform/graphics/image_codec.h"
-#include "platform/main_queue.h"
-#include "platform/photo_library.h"
-#include "platform/resources.h"
-#include "platform/timers.h"
-#include "platform/url_opening.h"
-#include "platform/user_defaults.h"
+#include "platform/runtime/main_queue.h"
+#include "platform/host/photo_library.h"
+#include "platform/resources/resources.h"
+#include "platform/runtime/timers.h"
+#include "platform/host/url_opening.h"
+#include "platform/storage/user_defaults.h"
 #include "platform/views/animator.h"
 #include "platform/views/image_view.h"
 #include "platform/views/label.h"
 #include "platform/views/table_view.h"
-#include "platform/xdg_dirs.h"
+#include "platform/storage/xdg_dirs.h"
 #include "sharing/desktop_sharing.h"
 #include "sharing/share_texts.h"
 #include "social/graph/facebook_permissions.h"
@@ -55,12 +55,7 @@ protected:
 
     std::shared_ptr<ShareViewController> makeScreen(Image picture = Image(test::solid(640, 480, {200, 40, 40, 255}))) {
         ShareServices s;
-        s.mainQueue = &queue;
-        s.animator = &animator;
-        s.alerts = &alerts;
-        s.urls = &urls;
-        s.audio = &audio;
-        s.analytics = &analytics;
+        s.context() = ScreenContext::of(queue, animator, alerts, urls, &audio, nullptr, &analytics);
         s.overlay = &overlay;
         s.navigator = &navigator;
         s.photoLibrary = library;
@@ -72,6 +67,7 @@ protected:
         s.loginToFacebook = login;
         s.postPhotoToFacebook = post;
         s.logoutOfFacebook = [this] { ++logouts; };
+        s.userDidSignificantEvent = [] { RatingPrompt::userDidSignificantEvent(true); };
         return makeShareScreen(s, std::move(picture));
     }
 

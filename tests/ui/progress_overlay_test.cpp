@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/timers.h"
+#include "platform/runtime/timers.h"
 
 namespace mugzap {
 namespace {

@@ -1,0 +1,2 @@
+// A toolkit-free view pulling in GTK.
+#include <gtkmm.h>

@@ -1,0 +1,2 @@
+// The editor reaching up into the application.
+#include "app/prefs.h"
