@@ -25,7 +25,6 @@ struct Rgb {
 constexpr Rgb kOrange{252 / 255.0, 134 / 255.0, 33 / 255.0};
 constexpr Rgb kDeepOrange{240 / 255.0, 116 / 255.0, 33 / 255.0};
 constexpr Rgb kInk{0.16, 0.12, 0.1};
-constexpr Rgb kCream{1.0, 0.96, 0.9};
 constexpr Rgb kBlue{0.23, 0.35, 0.6};
 
 void color(cairo_t* cr, Rgb c, double a = 1) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }

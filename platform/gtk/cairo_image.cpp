@@ -29,7 +29,9 @@ bool saveWindowSnapshot(Gtk::Window& window, const std::filesystem::path& file) 
     GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
     bool saved = false;
     if (node) {
-        const graphene_rect_t viewport = GRAPHENE_RECT_INIT(0, 0, static_cast<float>(width), static_cast<float>(height));
+        // GRAPHENE_RECT_INIT is a C compound literal, which C++ compilers need not accept.
+        graphene_rect_t viewport;
+        graphene_rect_init(&viewport, 0, 0, static_cast<float>(width), static_cast<float>(height));
         GdkTexture* texture = gsk_renderer_render_texture(renderer, node, &viewport);
         saved = texture && gdk_texture_save_to_png(texture, file.c_str());
         if (texture) g_object_unref(texture);

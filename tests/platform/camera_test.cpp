@@ -20,7 +20,7 @@ TEST(CaptureSession, AStillFromTheTestPatternArrivesOnTheMainQueueAtItsSize) {
     std::optional<Error> failure;
     ASSERT_EQ(session->start({[&](const Image& frame) {
                                   EXPECT_TRUE(queue.isMainThread());
-                                  EXPECT_EQ(frame.size(), Size(320, 240));
+                                  EXPECT_EQ(frame.size(), (Size{320, 240}));
                                   ++frames;
                               },
                               [&](const Error& e) { failure = e; }}),
@@ -35,7 +35,7 @@ TEST(CaptureSession, AStillFromTheTestPatternArrivesOnTheMainQueueAtItsSize) {
     ASSERT_TRUE(queue.runUntil([&] { return still.has_value(); }, 20));
     ASSERT_TRUE(still->ok()) << still->error().description;
     const Image& image = still->value();
-    EXPECT_EQ(image.size(), Size(320, 240));
+    EXPECT_EQ(image.size(), (Size{320, 240}));
     EXPECT_EQ(image.scale(), 1);
     EXPECT_EQ(image.orientation(), ImageOrientation::Up);
     // The pattern's first bar is white-ish, its top-right bar blue; every pixel is opaque.
