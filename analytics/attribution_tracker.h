@@ -18,7 +18,8 @@ public:
     explicit AttributionTracker(std::filesystem::path logFile);
 
     // Starts tracking; an error when the log cannot be written or the ID and key are malformed.
-    std::optional<Error> startTrackerWithAdvertiserId(const std::string& advertiserId, const std::string& advertiserKey);
+    std::optional<Error> startTrackerWithAdvertiserId(const std::string& advertiserId,
+                                                      const std::string& advertiserKey);
     bool isStarted() const { return started_; }
 
 private:

@@ -23,7 +23,8 @@ void UsageAnalytics::startSession(const std::string& key) { append("session", ke
 void UsageAnalytics::logEvent(const std::string& name) { append("event", name, {}); }
 
 void UsageAnalytics::logError(const std::string& name, const std::string& message, const Error& error) {
-    append("error", name, message + " (" + error.domain + " " + std::to_string(error.code) + ": " + error.description + ")");
+    append("error", name,
+           message + " (" + error.domain + " " + std::to_string(error.code) + ": " + error.description + ")");
 }
 
 void UsageAnalytics::logError(const std::string& name, const std::string& message, const std::exception& exception) {

@@ -87,9 +87,9 @@ void AppDelegate::applicationWillEnterForeground() {
     ++numberOfTimesEnteredForeground_;
     if (services_.defaults) services_.defaults->setInteger(kForegroundCountKey, numberOfTimesEnteredForeground_);
     if (numberOfTimesEnteredForeground_ == 4)
-        services_.alerts->show({"Want to swap faces instead?", "Try out Mugzap - Trade!", "No thanks", {"Sure!"},
-                                kSisterAppAlertTag},
-                               weak_from_this());
+        services_.alerts->show(
+            {"Want to swap faces instead?", "Try out Mugzap - Trade!", "No thanks", {"Sure!"}, kSisterAppAlertTag},
+            weak_from_this());
     if (home_) home_->appWillEnterForeground();
 }
 

@@ -48,8 +48,11 @@ nlohmann::json describeFaces(const BombJobResult& result) {
     nlohmann::json faces = nlohmann::json::array();
     for (const FoundFace& f : result.faces)
         faces.push_back({{"index", f.index},
-                         {"rect", {{"x", f.rect.origin.x}, {"y", f.rect.origin.y},
-                                   {"width", f.rect.size.width}, {"height", f.rect.size.height}}},
+                         {"rect",
+                          {{"x", f.rect.origin.x},
+                           {"y", f.rect.origin.y},
+                           {"width", f.rect.size.width},
+                           {"height", f.rect.size.height}}},
                          {"angleTag", f.angleTag},
                          {"leftEye", point(f.leftEye)},
                          {"rightEye", point(f.rightEye)}});
@@ -113,7 +116,8 @@ Outcome runTasks(std::deque<Task> tasks, const BombJobOptions& options, UserDefa
             ++outcome.failures;
             return;
         }
-        if (!batch && r.task.output != kStandardOutput) std::printf("%s: %zu faces\n", r.task.output.c_str(), result.faces.size());
+        if (!batch && r.task.output != kStandardOutput)
+            std::printf("%s: %zu faces\n", r.task.output.c_str(), result.faces.size());
     };
 
     startNext();
@@ -196,8 +200,8 @@ int runDetectCommand(const std::vector<std::string_view>& args) {
     }
     Outcome outcome = runTasks(std::move(tasks), options, *scratch.value());
     if (outcome.failures && outcome.detections.empty()) return 1;
-    const nlohmann::json out = photos.size() == 1 && outcome.detections.size() == 1 ? outcome.detections[0]
-                                                                                     : outcome.detections;
+    const nlohmann::json out =
+        photos.size() == 1 && outcome.detections.size() == 1 ? outcome.detections[0] : outcome.detections;
     std::printf("%s\n", out.dump(2).c_str());
     return outcome.failures ? 1 : 0;
 }

@@ -21,15 +21,15 @@ class UsageAnalytics;
 class ZiraDorevViewController;
 
 struct BombJobOptions {
-    int rebombs = 0;           // further bombings after the first
-    bool render = true;        // whether to render the final picture
+    int rebombs = 0;     // further bombings after the first
+    bool render = true;  // whether to render the final picture
     int detectorThreads = 2;
 };
 
 struct FoundFace {
     int index = 0;
-    Rect rect;                 // canvas points, origin top-left
-    int angleTag = 0;          // milliradians
+    Rect rect;                               // canvas points, origin top-left
+    int angleTag = 0;                        // milliradians
     std::optional<Point> leftEye, rightEye;  // canvas points, origin top-left
 };
 
@@ -37,8 +37,8 @@ struct BombJobResult {
     enum class Outcome { Bombed, NotEnoughFaces } outcome = Outcome::Bombed;
     Size canvasSize;
     std::vector<FoundFace> faces;
-    std::vector<Rect> copyFrames;     // the pasted copies, in canvas points
-    std::vector<std::uint8_t> jpeg;   // the final render, when asked for
+    std::vector<Rect> copyFrames;    // the pasted copies, in canvas points
+    std::vector<std::uint8_t> jpeg;  // the final render, when asked for
 };
 
 // The process's detector, or why there is none.

@@ -58,11 +58,13 @@ void GlowingButton::animate() {
     if (glowImage_.isNull()) return;
     const unsigned run = ++animationRun_;
     std::weak_ptr<GlowingButton> weak = std::static_pointer_cast<GlowingButton>(shared_from_this());
-    animator_.animate(*this, kGlowFadeDuration, [this] { glow_->setAlpha(1); }, [weak, run](bool) {
-        auto self = weak.lock();
-        if (!self || self->animationRun_ != run) return;
-        self->animator_.animate(*self, kGlowFadeDuration, [&] { self->glow_->setAlpha(0); });
-    });
+    animator_.animate(
+        *this, kGlowFadeDuration, [this] { glow_->setAlpha(1); },
+        [weak, run](bool) {
+            auto self = weak.lock();
+            if (!self || self->animationRun_ != run) return;
+            self->animator_.animate(*self, kGlowFadeDuration, [&] { self->glow_->setAlpha(0); });
+        });
 }
 
 void GlowingButton::removeAllAnimations() {

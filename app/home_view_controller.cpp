@@ -96,14 +96,21 @@ void HomeViewController::viewDidLoad() {
         std::function<void()> action;
     };
     const std::vector<Source> sources = {
-        {"CameraButton", [weak] { if (auto self = weak.lock()) self->onBtnTap(1); }},
-        {"LibraryButton", [weak] { if (auto self = weak.lock()) self->onBtnTap(0); }},
+        {"CameraButton",
+         [weak] {
+             if (auto self = weak.lock()) self->onBtnTap(1);
+         }},
+        {"LibraryButton",
+         [weak] {
+             if (auto self = weak.lock()) self->onBtnTap(0);
+         }},
         {"FacebookButton", forward(&HomeViewController::pressedFBButton)},
     };
     const float buttonSide = 88, gap = (area.width - 3 * buttonSide) / 4;
     for (std::size_t i = 0; i < sources.size(); ++i) {
         auto button = tappableImage(imageNamed(sources[i].artwork), sources[i].action);
-        button->setFrame(Rect(gap + static_cast<float>(i) * (buttonSide + gap), buttonsTop + 12, buttonSide, buttonSide));
+        button->setFrame(
+            Rect(gap + static_cast<float>(i) * (buttonSide + gap), buttonsTop + 12, buttonSide, buttonSide));
         button->setTag(i == 0 ? 1 : 0);
         view_->addSubview(button);
     }
@@ -121,7 +128,7 @@ void HomeViewController::viewDidLoad() {
     auto fixedSpace = View::make(Rect(0, 0, 8, 32));
     fixedSpace->setUserInteractionEnabled(false);
     rightItems_ = {fixedSpace, imageButton(imageNamed("InfoButton"), imageNamed("InfoButtonPressed"),
-                                                forward(&HomeViewController::pressedInfo))};
+                                           forward(&HomeViewController::pressedInfo))};
 
     fbPerms_ = facebookPermissions();
     timer_ = services_.timers->scheduledTimer(kShakeInterval, true, forward(&HomeViewController::shakeMainphoto));
@@ -181,7 +188,8 @@ void HomeViewController::onBtnTap(int tag) {
 }
 
 void HomeViewController::imagePickerDidFinishPickingFile(const std::filesystem::path& file) {
-    if (!services_.overlay->visible()) services_.overlay->showWithStatusMaskType("Loading...", ProgressOverlayMaskType::None);
+    if (!services_.overlay->visible())
+        services_.overlay->showWithStatusMaskType("Loading...", ProgressOverlayMaskType::None);
     std::weak_ptr<HomeViewController> weak = weak_from_this();
     MainQueue* queue = services_.mainQueue;
     services_.background([weak, queue, file] {
@@ -191,8 +199,7 @@ void HomeViewController::imagePickerDidFinishPickingFile(const std::filesystem::
             if (!self) return;
             if (!*photo) {
                 self->services_.overlay->dismissOverlay();
-                MUGZAP_LOG("Could not read %s: %s", file.c_str(),
-                           photo->error().description.c_str());
+                MUGZAP_LOG("Could not read %s: %s", file.c_str(), photo->error().description.c_str());
                 Alert alert{"Error!",
                             "Could not open \"" + file.filename().string() + "\" as a photo. " +
                                 "Please choose a JPEG or PNG picture.",
@@ -226,7 +233,8 @@ void HomeViewController::imageChosenWithPicker(Image image) {
 }
 
 void HomeViewController::showZiraDorevViewWithImage(Image image) {
-    if (!services_.overlay->visible()) services_.overlay->showWithStatusMaskType("Loading...", ProgressOverlayMaskType::None);
+    if (!services_.overlay->visible())
+        services_.overlay->showWithStatusMaskType("Loading...", ProgressOverlayMaskType::None);
     std::weak_ptr<HomeViewController> weak = weak_from_this();
     EditorServices editorServices = services_.editorServices;
     editorServices.window = services_.navigator->makeScreenWindow();
@@ -284,7 +292,10 @@ void HomeViewController::pressedFBButton() {
 
 void HomeViewController::pressedLogo() {
     logEvent("Pressed middle picture");
-    services_.alerts->show({"See the best of Mugzap!", "Follow us here:", "No thanks", {"Twitter", "Facebook", "Instagram"},
+    services_.alerts->show({"See the best of Mugzap!",
+                            "Follow us here:",
+                            "No thanks",
+                            {"Twitter", "Facebook", "Instagram"},
                             kFollowAlertTag},
                            weak_from_this());
 }
@@ -308,13 +319,17 @@ void HomeViewController::alertViewDidDismissWithButtonIndex(const Alert& alert, 
     } else if (alert.tag == kFollowAlertTag && buttonIndex == 3) {
         if (urls.canOpenURL(kInstagramFollowUrl)) urls.openURL(kInstagramFollowUrl);
         else
-            services_.alerts->show(
-                {"", "Please download and install Instagram to follow Mugzap", "No thanks", {"Download"}, kInstagramAlertTag},
-                weak_from_this());
+            services_.alerts->show({"",
+                                    "Please download and install Instagram to follow Mugzap",
+                                    "No thanks",
+                                    {"Download"},
+                                    kInstagramAlertTag},
+                                   weak_from_this());
     } else if (alert.tag == kInstagramAlertTag && buttonIndex == 1) {
         if (urls.canOpenURL(kInstagramStoreUrl)) urls.openURL(kInstagramStoreUrl);
-        else services_.overlay->showPicture(ProgressOverlay::Picture::Error, {}, "Can't open App Store",
-                                            kProgressOverlayPictureDuration);
+        else
+            services_.overlay->showPicture(ProgressOverlay::Picture::Error, {}, "Can't open App Store",
+                                           kProgressOverlayPictureDuration);
     }
 }
 

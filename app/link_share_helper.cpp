@@ -54,7 +54,8 @@ void linkShareHelper::switchToAppStoreWithItunesID(const std::string& itunesId) 
             if (error) consoleLog("LINK SHARE: %s", error->description.c_str());
             urls.openURL(storePage);
         },
-        [&urls, storePage, suffix](const HTTPURLResponse* redirect, const URLRequest& proposed) -> std::optional<URLRequest> {
+        [&urls, storePage, suffix](const HTTPURLResponse* redirect,
+                                   const URLRequest& proposed) -> std::optional<URLRequest> {
             if (redirect && urlHost(redirect->url).ends_with(suffix)) {
                 urls.openURL(storePage);
                 return std::nullopt;

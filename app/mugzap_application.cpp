@@ -168,8 +168,8 @@ void MugzapApplication::watchMinimising() {
     if (!surface || !GDK_IS_TOPLEVEL(surface)) return;
     g_signal_connect(surface, "notify::state", G_CALLBACK(+[](GObject* object, GParamSpec*, gpointer self) {
                          auto* app = static_cast<MugzapApplication*>(self);
-                         const bool minimised = (gdk_toplevel_get_state(GDK_TOPLEVEL(object)) &
-                                                 GDK_TOPLEVEL_STATE_MINIMIZED) != 0;
+                         const bool minimised =
+                             (gdk_toplevel_get_state(GDK_TOPLEVEL(object)) & GDK_TOPLEVEL_STATE_MINIMIZED) != 0;
                          if (app->minimised_ && !minimised) app->enteredForeground();
                          app->minimised_ = minimised;
                      }),
@@ -181,4 +181,3 @@ void MugzapApplication::enteredForeground() {
 }
 
 }  // namespace mugzap
-

@@ -15,10 +15,10 @@ public:
     PreferencesBase() = delete;
 
     static void setString(const std::string& key, const std::string& value);
-    static void setInt(const std::string& key, int value);              // "%d"
-    static void setDouble(const std::string& key, double value);        // "%f", six decimals
-    static void setLongLong(const std::string& key, long long value);   // "%lld"
-    static void setBool(const std::string& key, bool value);            // "YES" or "NO"
+    static void setInt(const std::string& key, int value);             // "%d"
+    static void setDouble(const std::string& key, double value);       // "%f", six decimals
+    static void setLongLong(const std::string& key, long long value);  // "%lld"
+    static void setBool(const std::string& key, bool value);           // "YES" or "NO"
 
     // The stored text; nothing when the key is absent.
     static std::optional<std::string> get(const std::string& key);

@@ -43,7 +43,8 @@ double readSeconds(UserDefaults& d, const char* key) {
     if (!value) return 0;
     if (const auto* number = std::get_if<std::int64_t>(&*value)) return static_cast<double>(*number);
     if (const auto* text = std::get_if<std::string>(&*value)) return std::strtod(text->c_str(), nullptr);
-    if (const auto* date = std::get_if<Date>(&*value)) return std::chrono::duration<double>(date->time_since_epoch()).count();
+    if (const auto* date = std::get_if<Date>(&*value))
+        return std::chrono::duration<double>(date->time_since_epoch()).count();
     return 0;
 }
 
@@ -57,10 +58,11 @@ std::shared_ptr<RatingPrompt> RatingPrompt::make(UserDefaults& defaults, AlertPr
                                                  RatingPromptConfiguration configuration) {
     std::shared_ptr<RatingPrompt> prompt(new RatingPrompt(defaults, alerts, urls, std::move(configuration)));
     std::weak_ptr<RatingPrompt> weak = prompt;
-    prompt->resignActive_ = NotificationCenter::defaultCenter().addObserver(
-        kApplicationWillResignActiveNotification, nullptr, [weak](const Notification&) {
-            if (auto p = weak.lock()) p->hideRatingAlert();
-        });
+    prompt->resignActive_ = NotificationCenter::defaultCenter().addObserver(kApplicationWillResignActiveNotification,
+                                                                            nullptr, [weak](const Notification&) {
+                                                                                if (auto p = weak.lock())
+                                                                                    p->hideRatingAlert();
+                                                                            });
     return prompt;
 }
 
@@ -159,9 +161,8 @@ bool RatingPrompt::connectedToNetwork() {
     check.cachePolicy = URLRequestCachePolicy::ReloadIgnoringLocalCacheData;
     check.timeoutInterval = kNetworkCheckTimeout;
     // Started from the main queue, where connections live; nobody waits for its answer.
-    MainQueue::shared().async([check] {
-        URLConnection::connectionWithRequest(check, std::make_shared<URLConnectionDelegate>());
-    });
+    MainQueue::shared().async(
+        [check] { URLConnection::connectionWithRequest(check, std::make_shared<URLConnectionDelegate>()); });
     const bool reachable = flags->reachable && !flags->connectionRequired;
     return reachable || flags->transientConnection;
 }
@@ -179,7 +180,10 @@ void RatingPrompt::incrementSignificantEventAndRate(bool canPrompt) {
 }
 
 void RatingPrompt::showRatingAlert() {
-    Alert alert{"Do you think Mugzap is awesome?", "Show us some love in the App Store!", "No Thanks", {"Rate it!"},
+    Alert alert{"Do you think Mugzap is awesome?",
+                "Show us some love in the App Store!",
+                "No Thanks",
+                {"Rate it!"},
                 kRatingAlertTag};
     ratingAlertVisible_ = true;
     alerts_.show(alert, weak_from_this());

@@ -26,7 +26,7 @@ struct RatingPromptConfiguration {
     std::string storeHost = "itunes.apple.com";
     // Visited (not awaited) when the network check passes, as a sign of life to the network.
     std::string networkCheckURL = "https://www.velqor.com/";
-    std::function<double()> now;  // seconds since 1970; the system clock when empty
+    std::function<double()> now;                                     // seconds since 1970; the system clock when empty
     std::function<std::optional<ReachabilityFlags>()> reachability;  // the machine's when empty
 };
 
@@ -70,7 +70,8 @@ public:
     void waitUntilIdle();
 
 private:
-    RatingPrompt(UserDefaults& defaults, AlertPresenter& alerts, UrlOpener& urls, RatingPromptConfiguration configuration);
+    RatingPrompt(UserDefaults& defaults, AlertPresenter& alerts, UrlOpener& urls,
+                 RatingPromptConfiguration configuration);
     enum class Counter { Uses, SignificantEvents };
     void increment(Counter counter);
     double now() const;

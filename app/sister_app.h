@@ -14,6 +14,6 @@ inline constexpr const char* kSisterAppItunesId = "651409413";
 
 // Logs the click, then opens the sister app when it is installed and its store page otherwise.
 void openSisterApp(UrlOpener* urls, UsageAnalytics* analytics,
-                          const std::function<void(const std::string&)>& switchToAppStoreWithItunesID);
+                   const std::function<void(const std::string&)>& switchToAppStoreWithItunesID);
 
 }  // namespace mugzap

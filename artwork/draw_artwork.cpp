@@ -187,9 +187,9 @@ void instructions(cairo_t* cr, double w, double h) {
     cairo_rectangle(cr, 0, 0, w, h);
     cairo_set_source_rgba(cr, 0, 0, 0, 0.72);
     cairo_fill(cr);
-    const char* lines[] = {"Tap a pasted face to select it", "Drag to move it", "Pinch to resize, twist to turn",
-                           "Tap it again to mirror it", "Tap the X to delete it", "Double-tap to zoom the photo",
-                           "Tap the bomb to re-bomb", "Tap anywhere to start"};
+    const char* lines[] = {"Tap a pasted face to select it", "Drag to move it",        "Pinch to resize, twist to turn",
+                           "Tap it again to mirror it",      "Tap the X to delete it", "Double-tap to zoom the photo",
+                           "Tap the bomb to re-bomb",        "Tap anywhere to start"};
     const double step = std::min(34.0, (h - 40) / 8);
     const double top = h / 2 - step * 3.5;
     for (int i = 0; i < 8; ++i)
@@ -277,9 +277,13 @@ std::vector<Artwork> artworks() {
         {"LandscapeNavBar", 480, 32, [](cairo_t* cr, double w, double h) { orangeBar(cr, w, h); }},
         {"trymugtrade", 84, 30, [](cairo_t* cr, double w, double h) { sisterAppButton(cr, w, h, kBlue, 0); }},
         {"trymugtradehighlighted", 84, 30,
-         [](cairo_t* cr, double w, double h) { sisterAppButton(cr, w, h, {0.12, 0.2, 0.4}, 0); }},
+         [](cairo_t* cr, double w, double h) {
+             sisterAppButton(cr, w, h, {0.12, 0.2, 0.4}, 0);
+         }},
         {"trymugtradeglow", 84, 30,
-         [](cairo_t* cr, double w, double h) { sisterAppButton(cr, w, h, {0.35, 0.5, 0.85}, 0.9); }},
+         [](cairo_t* cr, double w, double h) {
+             sisterAppButton(cr, w, h, {0.35, 0.5, 0.85}, 0.9);
+         }},
         {"InfoButton", 30, 30,
          [](cairo_t* cr, double w, double h) {
              cairo_arc(cr, w / 2, h / 2, 12, 0, 2 * pi);
@@ -361,10 +365,7 @@ std::vector<Artwork> artworks() {
              orangeBar(cr, w, h);
              centredText(cr, "Finding faces...", w / 2, h / 2, 18, {1, 1, 1});
          }},
-        {"bombing", 320, 44,
-         [](cairo_t* cr, double, double h) {
-             bomb(cr, 24, h / 2 + 4, 11);
-         }},
+        {"bombing", 320, 44, [](cairo_t* cr, double, double h) { bomb(cr, 24, h / 2 + 4, 11); }},
         {"rebomb1", 56, 56,
          [](cairo_t* cr, double w, double h) {
              cairo_arc(cr, w / 2, h / 2, w / 2 - 2, 0, 2 * pi);
@@ -415,13 +416,21 @@ std::vector<Artwork> artworks() {
              cairo_stroke(cr);
              bomb(cr, w / 2 - 3, h / 2 + 5, 12);
          }},
-        {"XButton", 37.5, 37.5, [](cairo_t* cr, double w, double) { deleteButton(cr, w, {0.85, 0.15, 0.1}); }},
-        {"XButtonPressed", 37.5, 37.5, [](cairo_t* cr, double w, double) { deleteButton(cr, w, {0.55, 0.08, 0.05}); }},
+        {"XButton", 37.5, 37.5,
+         [](cairo_t* cr, double w, double) {
+             deleteButton(cr, w, {0.85, 0.15, 0.1});
+         }},
+        {"XButtonPressed", 37.5, 37.5,
+         [](cairo_t* cr, double w, double) {
+             deleteButton(cr, w, {0.55, 0.08, 0.05});
+         }},
         {"ShareButton", 64, 30, [](cairo_t* cr, double w, double h) { shareButton(cr, w, h, 1.0); }},
         {"ShareButtonPressed", 64, 30, [](cairo_t* cr, double w, double h) { shareButton(cr, w, h, 0.7); }},
         {"UpgradeButton", 120, 32, [](cairo_t* cr, double w, double h) { upgradeButton(cr, w, h, kBlue, 0); }},
         {"UpgradeButtonPressed", 120, 32,
-         [](cairo_t* cr, double w, double h) { upgradeButton(cr, w, h, {0.15, 0.22, 0.4}, 0); }},
+         [](cairo_t* cr, double w, double h) {
+             upgradeButton(cr, w, h, {0.15, 0.22, 0.4}, 0);
+         }},
         {"UpgradeButtonGlow", 120, 32, [](cairo_t* cr, double w, double h) { upgradeButton(cr, w, h, kBlue, 1); }},
         {"translucent", 320, 436, [](cairo_t* cr, double w, double h) { instructions(cr, w, h); }},
         {"LandscapeInstruction", 480, 268, [](cairo_t* cr, double w, double h) { instructions(cr, w, h); }},
@@ -440,8 +449,9 @@ std::vector<Artwork> artworks() {
 // Draws the artwork at the given scale into a PNG file; false (said on standard error) when
 // the file cannot be written.
 bool drawPng(const Artwork& art, double scale, const std::string& file) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32,
-        static_cast<int>(std::ceil(art.width * scale)), static_cast<int>(std::ceil(art.height * scale)));
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(std::ceil(art.width * scale)),
+                                   static_cast<int>(std::ceil(art.height * scale)));
     cairo_t* cr = cairo_create(surface);
     cairo_scale(cr, scale, scale);
     art.draw(cr, art.width, art.height);
@@ -474,7 +484,8 @@ int main(int argc, char** argv) {
         }
     }
     // The application icon at the sizes desktops and software centres look for.
-    const Artwork& icon = *std::find_if(all.begin(), all.end(), [](const Artwork& art) { return std::string(art.name) == "mugzap"; });
+    const Artwork& icon =
+        *std::find_if(all.begin(), all.end(), [](const Artwork& art) { return std::string(art.name) == "mugzap"; });
     for (int size : {16, 24, 32, 48, 64, 128, 256, 512}) {
         const std::string sizeFolder = folder + "/icons/" + std::to_string(size) + "x" + std::to_string(size) + "/apps";
         std::error_code error;

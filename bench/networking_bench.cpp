@@ -18,7 +18,8 @@ using namespace mugzap;
 test::StandInServer& server() {
     static test::StandInServer s([](httplib::Server& routes) {
         // A type the server does not compress: compressing dwarfs everything else on loopback.
-        routes.Get("/small", [](const auto&, auto& res) { res.set_content(R"({"ok": true})", "application/octet-stream"); });
+        routes.Get("/small",
+                   [](const auto&, auto& res) { res.set_content(R"({"ok": true})", "application/octet-stream"); });
         routes.Get("/cached", [](const auto&, auto& res) {
             res.set_header("Cache-Control", "max-age=3600");
             res.set_content(R"({"ok": true})", "application/octet-stream");
@@ -32,10 +33,11 @@ void PlainLibcurl(benchmark::State& state) {
     CURL* easy = curl_easy_init();
     std::string body;
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, +[](char* d, size_t s, size_t n, void* out) {
-        static_cast<std::string*>(out)->append(d, s * n);
-        return s * n;
-    });
+    curl_easy_setopt(
+        easy, CURLOPT_WRITEFUNCTION, +[](char* d, size_t s, size_t n, void* out) {
+            static_cast<std::string*>(out)->append(d, s * n);
+            return s * n;
+        });
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");  // the same request headers as ours
     for (auto _ : state) {

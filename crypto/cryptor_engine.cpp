@@ -8,7 +8,8 @@ Result<CWCryptorEngine> CWCryptorEngine::create(CipherOperation operation, const
                                                 ByteView key, ByteView IV) {
     if (settings.algorithm != kCWCryptorAlgorithmAES || (settings.options & kCWCryptorOptionECBMode) != 0)
         return cryptorError(cryptoError(CryptoStatus::unimplemented));
-    if (settings.blockSize != kAesBlockSize || (settings.options & ~(kCWCryptorOptionPKCS7Padding | kCWCryptorOptionECBMode)) != 0)
+    if (settings.blockSize != kAesBlockSize ||
+        (settings.options & ~(kCWCryptorOptionPKCS7Padding | kCWCryptorOptionECBMode)) != 0)
         return cryptorError(cryptoError(CryptoStatus::paramError));
     bool padding = (settings.options & kCWCryptorOptionPKCS7Padding) != 0;
     auto cryptor = AesCbcContext::create(operation, key, IV, padding);

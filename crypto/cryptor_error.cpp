@@ -7,8 +7,7 @@ Error cryptorError(CWCryptorErrorCode code) {
         case kCWCryptorErrorHMACMismatch: return Error{kCWCryptManagerErrorDomain, code, "HMAC Mismatch"};
         case kCWCryptorErrorUnknownHeader: return Error{kCWCryptManagerErrorDomain, code, "Unknown header"};
         case kCWCryptorErrorTruncatedData: return Error{kCWCryptManagerErrorDomain, code, "Truncated data"};
-        case kCWCryptorErrorKeyKindMismatch:
-            return Error{kCWCryptManagerErrorDomain, code, "Key kind mismatch"};
+        case kCWCryptorErrorKeyKindMismatch: return Error{kCWCryptManagerErrorDomain, code, "Key kind mismatch"};
     }
     return Error{kCWCryptManagerErrorDomain, code, ""};
 }

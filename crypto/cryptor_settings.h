@@ -54,10 +54,16 @@ inline constexpr CWCryptorSettings kCWCryptorAES256Settings{
     .options = kCWCryptorOptionPKCS7Padding,
     .HMACAlgorithm = kCWCryptorHMACAlgSHA256,
     .HMACLength = 32,
-    .keySettings = {.keySize = 32, .saltSize = 8, .PBKDFAlgorithm = kCWCryptorPBKDF2,
-                    .PRF = kCWCryptorPRFHmacSHA1, .rounds = 10000},
-    .HMACKeySettings = {.keySize = 32, .saltSize = 8, .PBKDFAlgorithm = kCWCryptorPBKDF2,
-                        .PRF = kCWCryptorPRFHmacSHA1, .rounds = 10000},
+    .keySettings = {.keySize = 32,
+                    .saltSize = 8,
+                    .PBKDFAlgorithm = kCWCryptorPBKDF2,
+                    .PRF = kCWCryptorPRFHmacSHA1,
+                    .rounds = 10000},
+    .HMACKeySettings = {.keySize = 32,
+                        .saltSize = 8,
+                        .PBKDFAlgorithm = kCWCryptorPBKDF2,
+                        .PRF = kCWCryptorPRFHmacSHA1,
+                        .rounds = 10000},
 };
 
 // The digests behind the numeric codes; unknown codes are errors in our domain.

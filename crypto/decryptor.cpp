@@ -140,7 +140,8 @@ void CWDecryptor::processData(Bytes& data) {
 void CWDecryptor::processFinish() {
     // Without a whole header, or with fewer bytes than the HMAC after it, the
     // container was cut short: that is a failure, not an empty plaintext.
-    if (!engine_ || inData_.size() < HMACLength()) return cleanupAndNotifyWithError(cryptorError(kCWCryptorErrorTruncatedData));
+    if (!engine_ || inData_.size() < HMACLength())
+        return cleanupAndNotifyWithError(cryptorError(kCWCryptorErrorTruncatedData));
     std::optional<Error> cipherFailure = engine_->finish();
     if (HMAC_) {
         // The HMAC is checked before the padding is looked at, so that damaged

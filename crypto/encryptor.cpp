@@ -104,7 +104,8 @@ void CWEncryptor::processFinish() {
     if (HMAC_) {
         auto mac = HMAC_->finish();
         if (!mac) return cleanupAndNotifyWithError(cryptorError(mac.error()));
-        outData().insert(outData().end(), mac.value().begin(), mac.value().begin() + static_cast<std::ptrdiff_t>(HMACLength()));
+        outData().insert(outData().end(), mac.value().begin(),
+                         mac.value().begin() + static_cast<std::ptrdiff_t>(HMACLength()));
     }
     cleanupAndNotifyWithError(std::nullopt);
 }

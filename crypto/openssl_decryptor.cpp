@@ -16,8 +16,8 @@ Result<Bytes> CWOpenSSLDecryptor::decryptData(ByteView data, const CWCryptorSett
     return synchronousResultForCryptor(create(settings, password, nullptr), data);
 }
 
-Result<Bytes> CWOpenSSLDecryptor::decryptData(ByteView data, const CWCryptorSettings& settings,
-                                              ByteView encryptionKey, ByteView IV) {
+Result<Bytes> CWOpenSSLDecryptor::decryptData(ByteView data, const CWCryptorSettings& settings, ByteView encryptionKey,
+                                              ByteView IV) {
     return synchronousResultForCryptor(create(settings, encryptionKey, IV, nullptr), data);
 }
 

@@ -12,8 +12,8 @@ Result<Bytes> CWOpenSSLEncryptor::encryptData(ByteView data, const CWCryptorSett
     return synchronousResultForCryptor(create(settings, password, nullptr), data);
 }
 
-Result<Bytes> CWOpenSSLEncryptor::encryptData(ByteView data, const CWCryptorSettings& settings,
-                                              ByteView encryptionKey, ByteView IV) {
+Result<Bytes> CWOpenSSLEncryptor::encryptData(ByteView data, const CWCryptorSettings& settings, ByteView encryptionKey,
+                                              ByteView IV) {
     return synchronousResultForCryptor(create(settings, encryptionKey, IV, nullptr), data);
 }
 
@@ -26,8 +26,8 @@ std::shared_ptr<CWOpenSSLEncryptor> CWOpenSSLEncryptor::create(const CWCryptorSe
         return encryptor;
     }
     SecretBytes passwordBytes = secretBytes(password);
-    auto keyAndIV = deriveOpenSSLKeyAndIV(view(passwordBytes), salt.value(), settings.keySettings.keySize,
-                                          settings.IVSize);
+    auto keyAndIV =
+        deriveOpenSSLKeyAndIV(view(passwordBytes), salt.value(), settings.keySettings.keySize, settings.IVSize);
     if (!keyAndIV) {
         encryptor->endAtOnceWithError(keyAndIV.error());
         return encryptor;

@@ -166,8 +166,8 @@ void ZiraDorevViewController::addGestureRecognizersForMainView() {
     });
     auto tap = std::make_shared<TapGestureRecognizer>(weakCallback(weak, &ZiraDorevViewController::tappedOnMainView));
     tap->requireGestureRecognizerToFail(doubleTapRecognizer_);
-    for (const std::shared_ptr<GestureRecognizer>& r : std::initializer_list<std::shared_ptr<GestureRecognizer>>{
-             pan, pinch, rotation, tap}) {
+    for (const std::shared_ptr<GestureRecognizer>& r :
+         std::initializer_list<std::shared_ptr<GestureRecognizer>>{pan, pinch, rotation, tap}) {
         r->setDelegate(weak);
         view_->addGestureRecognizer(r);
     }

@@ -70,12 +70,12 @@ void ZiraDorevViewController::pressedHelp() {
 
 void ZiraDorevViewController::touchedInstructions() {
     std::weak_ptr<ZiraDorevViewController> weak = weak_from_this();
-    services_.animator->animate(*instructionView_, kEditAnimationDuration, [&] { instructionView_->setAlpha(0); },
-                                [weak](bool) {
-                                    auto self = weak.lock();
-                                    if (self && self->instructionView_->alpha() == 0)
-                                        self->instructionView_->setHidden(true);
-                                });
+    services_.animator->animate(
+        *instructionView_, kEditAnimationDuration, [&] { instructionView_->setAlpha(0); },
+        [weak](bool) {
+            auto self = weak.lock();
+            if (self && self->instructionView_->alpha() == 0) self->instructionView_->setHidden(true);
+        });
 }
 
 void ZiraDorevViewController::showHelpOnFirstTimeUse() {
@@ -105,10 +105,8 @@ bool ZiraDorevViewController::shouldAutorotateToInterfaceOrientation(InterfaceOr
 }
 
 void ZiraDorevViewController::willAnimateRotationToInterfaceOrientation(InterfaceOrientation orientation,
-                                                                          double duration) {
-    services_.animator->animate(*view_, duration, [&] {
-        fitPhotoToScreen(orientation);
-    });
+                                                                        double duration) {
+    services_.animator->animate(*view_, duration, [&] { fitPhotoToScreen(orientation); });
     orientation_ = orientation;
     if (orientation == InterfaceOrientation::Portrait) {
         instructionView_->setImage(imageNamed("translucent"));

@@ -34,7 +34,8 @@ const Color kWhite{1, 1, 1, 1};
 std::string describe(const Rect& r) {
     char text[96];
     std::snprintf(text, sizeof text, "{{%g, %g}, {%g, %g}}", static_cast<double>(r.origin.x),
-                  static_cast<double>(r.origin.y), static_cast<double>(r.size.width), static_cast<double>(r.size.height));
+                  static_cast<double>(r.origin.y), static_cast<double>(r.size.width),
+                  static_cast<double>(r.size.height));
     return text;
 }
 
@@ -47,8 +48,7 @@ Image loadArtwork(const std::string& name, const std::string& type) {
 
 }  // namespace
 
-std::shared_ptr<ZiraDorevViewController> ZiraDorevViewController::initWithImage(Image image,
-                                                                               EditorServices services) {
+std::shared_ptr<ZiraDorevViewController> ZiraDorevViewController::initWithImage(Image image, EditorServices services) {
     return std::shared_ptr<ZiraDorevViewController>(new ZiraDorevViewController(std::move(image), std::move(services)));
 }
 
@@ -190,8 +190,7 @@ void ZiraDorevViewController::addZaraViews(const std::vector<FoundZara>& found) 
         subviewsHolder_->addSubview(inPlace);
         faces_.push_back({zara.angleTag, zara.cutouts.upright, holder, inPlace});
     }
-    for (const Face& face : faces_)
-        MUGZAP_LOG("iv.frame: %s", describe(face.inPlace->frame()).c_str());
+    for (const Face& face : faces_) MUGZAP_LOG("iv.frame: %s", describe(face.inPlace->frame()).c_str());
     totalNumberOfFaces_ = static_cast<int>(found.size());
 }
 
@@ -283,9 +282,7 @@ void ZiraDorevViewController::cloneFaces() {
     }
 
     // Above everything, the bar included.
-    View& window = services_.windowOverlay ? *services_.windowOverlay
-                   : services_.window      ? *services_.window
-                                           : *view_;
+    View& window = services_.windowOverlay ? *services_.windowOverlay : services_.window ? *services_.window : *view_;
     flashView_ = View::make(window.bounds());
     flashView_->setBackgroundColor(kWhite);
     flashView_->setAlpha(1.0f);
@@ -333,7 +330,6 @@ void ZiraDorevViewController::onSwitchBtnTap() {
     exitEditMode();
     animateFlashView();
 }
-
 
 void ZiraDorevViewController::showSisterAppPrompt() {
     Alert alert{"Want to swap faces instead?", "Try out Mug Trade!", "No thanks", {"Sure!"}, kSisterAppAlertTag};
@@ -386,6 +382,5 @@ Image ZiraDorevViewController::takeSnapShot() const {
     auto decoded = decodeImage(takeSnapShotJpeg());
     return decoded ? decoded.value() : Image();
 }
-
 
 }  // namespace mugzap

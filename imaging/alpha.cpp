@@ -7,10 +7,8 @@ bool hasAlpha(const Image& image) {
         case AlphaInfo::PremultipliedLast:
         case AlphaInfo::PremultipliedFirst:
         case AlphaInfo::Last:
-        case AlphaInfo::First:
-            return !image.isNull();
-        default:
-            return false;
+        case AlphaInfo::First: return !image.isNull();
+        default: return false;
     }
 }
 
@@ -25,8 +23,8 @@ Image imageWithAlpha(const Image& image) {
 
 Bitmap newBorderMask(unsigned borderSize, Size size) {
     const float b = static_cast<float>(borderSize);
-    BitmapContext context = BitmapContext::bitmapContext(static_cast<int>(size.width), static_cast<int>(size.height),
-                                                         AlphaInfo::None);
+    BitmapContext context =
+        BitmapContext::bitmapContext(static_cast<int>(size.width), static_cast<int>(size.height), AlphaInfo::None);
     context.setFillColor({0, 0, 0, 1});
     context.fillRect(Rect({0, 0}, size));
     context.setFillColor({1, 1, 1, 1});

@@ -49,8 +49,8 @@ Image resizedImage(const Image& image, Size newSize, const AffineTransform& tran
     const Rect rect = rectIntegral(Rect({0, 0}, newSize));
     if (rect.width() < 1 || rect.height() < 1) return {};
     const Rect transposed(0, 0, rect.height(), rect.width());
-    BitmapContext context = BitmapContext::bitmapContext(static_cast<int>(rect.width()), static_cast<int>(rect.height()),
-                                                         image.bitmap().alphaInfo());
+    BitmapContext context = BitmapContext::bitmapContext(static_cast<int>(rect.width()),
+                                                         static_cast<int>(rect.height()), image.bitmap().alphaInfo());
     context.concatCTM(transform);
     context.setInterpolationQuality(quality);
     context.drawImage(drawTransposed ? transposed : rect, image.bitmap());

@@ -5,6 +5,8 @@ set -euo pipefail
 packages=(
   # toolchain and test tools
   g++ cmake ninja-build pkg-config clang libclang-rt-14-dev
+  # the house format of the C++ files, checked by the tests
+  clang-format
   # a compiler cache: rebuilds and other clones of the checkout compile only what changed
   ccache
   googletest libgtest-dev libgmock-dev libbenchmark-dev

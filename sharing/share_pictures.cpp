@@ -30,9 +30,8 @@ Image instagramPicture(const Image& picture) {
     // Cut from the middle of the prepared picture (a scaled-up one is taller than it
     // was), on a whole row so the cut stays square.
     if (original.width < original.height)
-        prepared = imaging::croppedImage(
-            prepared,
-            Rect(0, std::floor((prepared.size().height - kInstagramSide) / 2), kInstagramSide, kInstagramSide));
+        prepared = imaging::croppedImage(prepared, Rect(0, std::floor((prepared.size().height - kInstagramSide) / 2),
+                                                        kInstagramSide, kInstagramSide));
     return prepared;
 }
 

@@ -2,7 +2,9 @@
 
 namespace mugzap {
 
-std::string facebookText() { return std::string("This is my new favorite app. Go Mugzap your pics now! ") + kShortLink; }
+std::string facebookText() {
+    return std::string("This is my new favorite app. Go Mugzap your pics now! ") + kShortLink;
+}
 
 std::string tweetText() {
     return std::string("This #mugzap app is absurd! ") + kShortLinkWithoutScheme + " @mugzapapp Check out this pic:";

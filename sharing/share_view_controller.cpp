@@ -95,8 +95,8 @@ void ShareViewController::viewDidLoad() {
     view_->addSubview(tableView_);
 
     const Rect b = view_->bounds();
-    encourageLabel_ = Label::make(
-        Rect(b.midX() - kEncourageSide / 2, b.midY() - kEncourageSide / 2, kEncourageSide, kEncourageSide));
+    encourageLabel_ =
+        Label::make(Rect(b.midX() - kEncourageSide / 2, b.midY() - kEncourageSide / 2, kEncourageSide, kEncourageSide));
     encourageLabel_->setTextColor({1, 1, 1, 1});
     encourageLabel_->setFont(kFontName, kEncourageFontSize);
     encourageLabel_->setNumberOfLines(0);
@@ -150,8 +150,8 @@ ShareViewController::RowState ShareViewController::rowState(int row) const {
 void ShareViewController::startBusy(int row) {
     TableViewCell* cell = cellForRow(row);
     if (!cell) return;
-    auto indicator = ActivityIndicatorView::make(switchArray_[static_cast<std::size_t>(row)]->frame(),
-                                                 ActivityIndicatorStyle::Gray);
+    auto indicator =
+        ActivityIndicatorView::make(switchArray_[static_cast<std::size_t>(row)]->frame(), ActivityIndicatorStyle::Gray);
     indicator->startAnimating();
     cell->setAccessoryView(indicator);
 }
@@ -237,10 +237,14 @@ void ShareViewController::shareOnFacebook() {
         self->showAlert({"Error!", "Could not sign in with Facebook. Please try again.", "OK", {}, 0});
     };
     if (!services_.loginToFacebook) return onError("no social-network client");
-    services_.loginToFacebook(fbPerms_, [weak] {
-        if (auto self = weak.lock())
-            self->showAlert({"Enter Facebook Caption", "", "Cancel", {"Post"}, kFacebookCaptionAlertTag, facebookText()});
-    }, onError);
+    services_.loginToFacebook(
+        fbPerms_,
+        [weak] {
+            if (auto self = weak.lock())
+                self->showAlert(
+                    {"Enter Facebook Caption", "", "Cancel", {"Post"}, kFacebookCaptionAlertTag, facebookText()});
+        },
+        onError);
 }
 
 void ShareViewController::postToFacebook(const std::string& caption) {
@@ -255,12 +259,15 @@ void ShareViewController::postToFacebook(const std::string& caption) {
         self->showAlert({"Error!", "Could not post to Facebook. Please try again.", "OK", {}, 0});
     };
     if (!services_.postPhotoToFacebook) return onError("no social-network client");
-    services_.postPhotoToFacebook(caption, watermarkedPicture(), [weak] {
-        auto self = weak.lock();
-        if (!self) return;
-        self->succeeded(Facebook, kSharedLogo);
-        self->logEvent("Posted Image to Facebook");
-    }, onError);
+    services_.postPhotoToFacebook(
+        caption, watermarkedPicture(),
+        [weak] {
+            auto self = weak.lock();
+            if (!self) return;
+            self->succeeded(Facebook, kSharedLogo);
+            self->logEvent("Posted Image to Facebook");
+        },
+        onError);
 }
 
 // Twitter: the desktop has no tweet sheet and no system account to post with.
@@ -278,7 +285,10 @@ void ShareViewController::shareOnTwitter() {
 void ShareViewController::shareOnInstagram() {
     logEvent("Clicked Instagram button");
     if (!services_.urls->canOpenURL(kInstagramAppUrl)) {
-        showAlert({"", "Please download and install Instagram to upload photos", "No thanks", {"Download"},
+        showAlert({"",
+                   "Please download and install Instagram to upload photos",
+                   "No thanks",
+                   {"Download"},
                    kInstagramAlertTag});
         return;
     }
@@ -312,8 +322,8 @@ void ShareViewController::shareByEmail() {
     MainQueue* queue = services_.mainQueue;
     const Image picture = imageToPost_, watermark = imageNamed(kWatermark);
     services_.background([weak, queue, picture, watermark] {
-        auto png = std::make_shared<Result<std::vector<std::uint8_t>>>(
-            pngRepresentation(watermarkImage(picture, watermark)));
+        auto png =
+            std::make_shared<Result<std::vector<std::uint8_t>>>(pngRepresentation(watermarkImage(picture, watermark)));
         queue->async([weak, png] {
             auto self = weak.lock();
             if (!self) return;

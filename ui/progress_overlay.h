@@ -20,7 +20,6 @@ class TimerSource;
 
 enum class ProgressOverlayMaskType : int { None = 1, Clear = 2, Black = 3, Gradient = 4 };
 
-
 // Where the parts of the box go, in the box's own space.
 struct ProgressOverlayLayout {
     Size boxSize{100, 100};
@@ -39,8 +38,8 @@ inline constexpr float kProgressOverlayCornerRadius = 10;
 ProgressOverlayLayout progressOverlayLayout(std::optional<Size> textSize);
 
 struct ProgressOverlayPlacement {
-    Point center;      // in the screen's space
-    float angle = 0;   // the box's turn, radians
+    Point center;     // in the screen's space
+    float angle = 0;  // the box's turn, radians
 };
 
 // Where the box goes on a screen of the given size (portrait), with the

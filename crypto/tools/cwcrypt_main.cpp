@@ -25,9 +25,7 @@ using namespace mugzap::cwcrypt;
 
 namespace {
 
-std::string_view text(const SecretBytes& bytes) {
-    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
+std::string_view text(const SecretBytes& bytes) { return {reinterpret_cast<const char*>(bytes.data()), bytes.size()}; }
 
 std::shared_ptr<CWCryptor> makeCryptor(const Options& options) {
     CWCryptorSettings settings = kCWCryptorAES256Settings;
@@ -54,20 +52,16 @@ std::string explain(const Error& error, const Options& options) {
     if (error.domain != kCWCryptManagerErrorDomain) return error.description;
     std::string credential = options.password ? "wrong password" : "wrong key";
     switch (error.code) {
-        case kCWCryptorErrorHMACMismatch:
-            return error.description + ": " + credential + ", or damaged data";
+        case kCWCryptorErrorHMACMismatch: return error.description + ": " + credential + ", or damaged data";
         case kCWCryptorErrorUnknownHeader:
-            return error.description + (options.openssl ? ": not a salted OpenSSL file (no \"Salted__\")"
-                                                        : ": not a version-2 container");
-        case kCWCryptorErrorTruncatedData:
-            return error.description + ": the input ends before the container does";
+            return error.description +
+                   (options.openssl ? ": not a salted OpenSSL file (no \"Salted__\")" : ": not a version-2 container");
+        case kCWCryptorErrorTruncatedData: return error.description + ": the input ends before the container does";
         case kCWCryptorErrorKeyKindMismatch:
             return options.password ? "this container was made with keys, not a password: use --key and --hmac-key"
                                     : "this container was made with a password, not keys: use --password";
-        case static_cast<int>(CryptoStatus::decodeError):
-            return credential + ", or damaged data (bad padding)";
-        default:
-            return error.description + " (code " + std::to_string(error.code) + ")";
+        case static_cast<int>(CryptoStatus::decodeError): return credential + ", or damaged data (bad padding)";
+        default: return error.description + " (code " + std::to_string(error.code) + ")";
     }
 }
 
@@ -105,12 +99,14 @@ int main(int argc, char** argv) {
         inputFd = ::open(options.input->c_str(), O_RDONLY | O_CLOEXEC);
         if (inputFd < 0) return fail("cannot open " + *options.input + ": " + std::strerror(errno));
         struct stat info {};
-        if (::fstat(inputFd, &info) == 0 && S_ISDIR(info.st_mode)) return fail(*options.input + " is a folder, not a file");
+        if (::fstat(inputFd, &info) == 0 && S_ISDIR(info.st_mode))
+            return fail(*options.input + " is a folder, not a file");
     }
     Result<std::unique_ptr<OutputFile>> output =
         options.output ? OutputFile::forPath(*options.output, options.direction == Direction::decrypt)
-        : options.direction == Direction::decrypt ? OutputFile::heldForStandardOutput()
-                                                  : Result<std::unique_ptr<OutputFile>>(OutputFile::streamingToStandardOutput());
+        : options.direction == Direction::decrypt
+            ? OutputFile::heldForStandardOutput()
+            : Result<std::unique_ptr<OutputFile>>(OutputFile::streamingToStandardOutput());
     if (!output) return fail(output.error().description);
 
     auto cryptor = makeCryptor(options);

@@ -125,7 +125,9 @@ Result<Options> parseCommandLine(std::span<char*> arguments) {
                 bool& seen = name == "--key" ? haveKey : name == "--hmac-key" ? haveHMACKey : haveIV;
                 if (seen) return usageError("give " + name + " once");
                 seen = true;
-                (name == "--key" ? options.key : name == "--hmac-key" ? options.HMACKey : options.IV) = std::move(*bytes);
+                (name == "--key"        ? options.key
+                 : name == "--hmac-key" ? options.HMACKey
+                                        : options.IV) = std::move(*bytes);
             } else {
                 return usageError("unknown option " + name);
             }

@@ -17,9 +17,7 @@ namespace mugzap::cwcrypt {
 
 namespace {
 
-Error ioError(const std::string& what, int err) {
-    return Error{kIOErrorDomain, err, what + ": " + std::strerror(err)};
-}
+Error ioError(const std::string& what, int err) { return Error{kIOErrorDomain, err, what + ": " + std::strerror(err)}; }
 
 std::string randomSuffix() {
     auto bytes = randomBytes(6);
@@ -62,8 +60,7 @@ std::optional<Error> copyTo(int to, int from) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return ioError("cannot read the held output", errno);
         if (n == 0) return std::nullopt;
-        if (auto error = writeAll(to, ByteView(buffer).first(static_cast<std::size_t>(n)), "the output"))
-            return error;
+        if (auto error = writeAll(to, ByteView(buffer).first(static_cast<std::size_t>(n)), "the output")) return error;
     }
 }
 
@@ -175,10 +172,8 @@ std::optional<Error> OutputFile::write(ByteView bytes) {
 
 std::optional<Error> OutputFile::commit() {
     switch (kind_) {
-        case Kind::streaming:
-            return std::nullopt;
-        case Kind::held:
-            return copyTo(destination_, fd_);
+        case Kind::streaming: return std::nullopt;
+        case Kind::held: return copyTo(destination_, fd_);
         case Kind::replacing: {
             int fd = fd_;
             fd_ = -1;

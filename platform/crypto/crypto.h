@@ -25,15 +25,15 @@ using ByteView = std::span<const std::uint8_t>;
 // ones of platform crypto libraries, so callers can pass them on as codes.
 enum class CryptoStatus : int {
     success = 0,
-    paramError = -4300,         // an argument the operation does not accept
+    paramError = -4300,  // an argument the operation does not accept
     bufferTooSmall = -4301,
     memoryFailure = -4302,
-    alignmentError = -4303,     // input is not a whole number of cipher blocks
-    decodeError = -4304,        // bad padding after decryption: wrong key or damaged data
-    unimplemented = -4305,      // an algorithm or mode we do not offer
-    rngFailure = -4307,         // the secure random source failed
-    unspecifiedError = -4308,   // the crypto library failed for a reason of its own
-    keySizeError = -4310,       // a cipher key of a length the cipher does not take
+    alignmentError = -4303,    // input is not a whole number of cipher blocks
+    decodeError = -4304,       // bad padding after decryption: wrong key or damaged data
+    unimplemented = -4305,     // an algorithm or mode we do not offer
+    rngFailure = -4307,        // the secure random source failed
+    unspecifiedError = -4308,  // the crypto library failed for a reason of its own
+    keySizeError = -4310,      // a cipher key of a length the cipher does not take
 };
 
 const char* describe(CryptoStatus status);
@@ -56,7 +56,9 @@ struct WipingAllocator {
         std::allocator<T>{}.deallocate(p, n);
     }
     template <typename U>
-    friend bool operator==(const WipingAllocator&, const WipingAllocator<U>&) noexcept { return true; }
+    friend bool operator==(const WipingAllocator&, const WipingAllocator<U>&) noexcept {
+        return true;
+    }
 };
 
 using SecretBytes = std::vector<std::uint8_t, WipingAllocator<std::uint8_t>>;

@@ -69,9 +69,7 @@ const char* describe(CryptoStatus status) {
     return "Unknown cryptography status";
 }
 
-Error cryptoError(CryptoStatus status) {
-    return Error{kCryptoErrorDomain, static_cast<int>(status), describe(status)};
-}
+Error cryptoError(CryptoStatus status) { return Error{kCryptoErrorDomain, static_cast<int>(status), describe(status)}; }
 
 void wipe(void* bytes, std::size_t length) {
     if (bytes != nullptr && length > 0) OPENSSL_cleanse(bytes, length);
@@ -191,8 +189,7 @@ Result<std::size_t> AesCbcContext::update(ByteView input) {
 Result<std::size_t> AesCbcContext::finish() {
     bool decrypting = state_->operation == CipherOperation::decrypt;
     // Ciphertext is whole blocks, at least one when padded; plaintext without padding must be too.
-    if (state_->partialBlock != 0 && (decrypting || !state_->padding))
-        return cryptoError(CryptoStatus::alignmentError);
+    if (state_->partialBlock != 0 && (decrypting || !state_->padding)) return cryptoError(CryptoStatus::alignmentError);
     if (decrypting && state_->padding && !state_->anyInput) return cryptoError(CryptoStatus::alignmentError);
     std::uint8_t* out = reserveOutput(kAesBlockSize);
     int written = 0;

@@ -9,8 +9,8 @@ namespace mugzap {
 // One face as the landmark detector sees it, in continuous pixel coordinates
 // with the origin at the top-left and y downwards.
 struct FaceLandmarks {
-    Rect box;        // the detector's box: brows to chin, sides of the cheeks
-    Point leftEye;   // the eye on the picture's left
+    Rect box;       // the detector's box: brows to chin, sides of the cheeks
+    Point leftEye;  // the eye on the picture's left
     Point rightEye;
 };
 

@@ -21,12 +21,12 @@ namespace mugzap {
 inline constexpr const char* kFaceDetectionErrorDomain = "com.mugzap.facedetection";
 
 enum class FaceDetectionErrorCode : int {
-    ModelMissing = 1,   // the landmark model file is not installed
-    ModelCorrupt = 2,   // the landmark model could not be read
+    ModelMissing = 1,  // the landmark model file is not installed
+    ModelCorrupt = 2,  // the landmark model could not be read
 };
 
 struct DetectedFace {
-    Rect bounds;                      // pixels, origin bottom-left, y upwards; hairline to chin
+    Rect bounds;  // pixels, origin bottom-left, y upwards; hairline to chin
     std::optional<Point> leftEyePosition;
     std::optional<Point> rightEyePosition;
 };

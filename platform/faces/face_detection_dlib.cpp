@@ -104,8 +104,7 @@ SourceStamp stampOf(const std::filesystem::path& path) {
         ::stat(compressed.c_str(), &info);
     }
     return {static_cast<std::uint64_t>(info.st_size),
-            static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
-            kDlibVersion};
+            static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec, kDlibVersion};
 }
 
 Result<LandmarkCascade> loadLandmarkModel(const FaceModelLocations& locations) {
@@ -196,8 +195,8 @@ FaceLandmarks faceLandmarksOf(const dlib::rectangle& box, const std::vector<dlib
 // ---------------------------------------------------------------------------
 
 struct FaceDetector::Models {
-    HogDetector fineLevels;     // the doubled picture's largest levels: the smallest faces
-    HogDetector coarseLevels;   // every level, run on the doubled picture taken down kFineLevels steps
+    HogDetector fineLevels;    // the doubled picture's largest levels: the smallest faces
+    HogDetector coarseLevels;  // every level, run on the doubled picture taken down kFineLevels steps
     LandmarkCascade landmarks;
 
     // The boxes of a whole pyramid scan of the doubled picture, in the

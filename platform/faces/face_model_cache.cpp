@@ -21,7 +21,9 @@ struct CacheError {};
 class ByteWriter {
 public:
     template <typename T>
-    void put(const T& value) { put(&value, 1); }
+    void put(const T& value) {
+        put(&value, 1);
+    }
     template <typename T>
     void put(const T* values, std::size_t count) {
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(values);

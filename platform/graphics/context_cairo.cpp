@@ -92,9 +92,9 @@ std::unique_ptr<BitmapContext::State> BitmapContext::makeState(int width, int he
     if (state->bitmap.isEmpty()) {
         state->surface = SurfacePtr(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1));
     } else {
-        state->surface = SurfacePtr(cairo_image_surface_create_for_data(
-            reinterpret_cast<unsigned char*>(state->bitmap.words().data()), CAIRO_FORMAT_ARGB32, width, height,
-            state->bitmap.bytesPerRow()));
+        state->surface = SurfacePtr(
+            cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(state->bitmap.words().data()),
+                                                CAIRO_FORMAT_ARGB32, width, height, state->bitmap.bytesPerRow()));
     }
     state->cairo = CairoPtr(cairo_create(state->surface.get()));
     if (cairo_status(state->cairo.get()) != CAIRO_STATUS_SUCCESS) throw std::bad_alloc();
@@ -218,10 +218,8 @@ void BitmapContext::addArcToPoint(float x1, float y1, float x2, float y2, float 
     while (delta > M_PI) delta -= 2 * M_PI;
     while (delta <= -M_PI) delta += 2 * M_PI;
     cairo_line_to(cr, t1x, t1y);
-    if (delta > 0)
-        cairo_arc(cr, cx, cy, radius, a1, a1 + delta);
-    else
-        cairo_arc_negative(cr, cx, cy, radius, a1, a1 + delta);
+    if (delta > 0) cairo_arc(cr, cx, cy, radius, a1, a1 + delta);
+    else cairo_arc_negative(cr, cx, cy, radius, a1, a1 + delta);
 }
 
 void BitmapContext::clip() { cairo_clip(state_->cairo.get()); }

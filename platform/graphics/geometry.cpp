@@ -24,22 +24,15 @@ AffineTransform AffineTransform::makeRotation(float angle) {
 }
 
 AffineTransform AffineTransform::concat(const AffineTransform& t) const {
-    return {a * t.a + b * t.c,          a * t.b + b * t.d,
-            c * t.a + d * t.c,          c * t.b + d * t.d,
-            tx * t.a + ty * t.c + t.tx, tx * t.b + ty * t.d + t.ty};
+    return {a * t.a + b * t.c, a * t.b + b * t.d,          c * t.a + d * t.c,
+            c * t.b + d * t.d, tx * t.a + ty * t.c + t.tx, tx * t.b + ty * t.d + t.ty};
 }
 
-AffineTransform AffineTransform::translated(float x, float y) const {
-    return makeTranslation(x, y).concat(*this);
-}
+AffineTransform AffineTransform::translated(float x, float y) const { return makeTranslation(x, y).concat(*this); }
 
-AffineTransform AffineTransform::scaled(float sx, float sy) const {
-    return makeScale(sx, sy).concat(*this);
-}
+AffineTransform AffineTransform::scaled(float sx, float sy) const { return makeScale(sx, sy).concat(*this); }
 
-AffineTransform AffineTransform::rotated(float angle) const {
-    return makeRotation(angle).concat(*this);
-}
+AffineTransform AffineTransform::rotated(float angle) const { return makeRotation(angle).concat(*this); }
 
 AffineTransform AffineTransform::inverted() const {
     float det = a * d - b * c;

@@ -9,10 +9,8 @@ bool isTransposed(ImageOrientation o) {
         case ImageOrientation::Left:
         case ImageOrientation::Right:
         case ImageOrientation::LeftMirrored:
-        case ImageOrientation::RightMirrored:
-            return true;
-        default:
-            return false;
+        case ImageOrientation::RightMirrored: return true;
+        default: return false;
     }
 }
 
@@ -28,8 +26,7 @@ Bitmap bitmapInRect(const Bitmap& bitmap, const Rect& rect) {
     if (r.isEmpty()) return {};
     const int x = static_cast<int>(r.minX()), y = static_cast<int>(r.minY());
     Bitmap out(static_cast<int>(r.width()), static_cast<int>(r.height()), bitmap.alphaInfo());
-    for (int row = 0; row < out.height(); ++row)
-        std::copy_n(bitmap.row(y + row) + x, out.width(), out.row(row));
+    for (int row = 0; row < out.height(); ++row) std::copy_n(bitmap.row(y + row) + x, out.width(), out.row(row));
     return out;
 }
 

@@ -47,18 +47,19 @@ struct FileDescriptor {
 Result<std::uint64_t> openImageFile(const std::filesystem::path& path, FileDescriptor& file) {
     // O_NONBLOCK: opening a pipe nobody writes to would otherwise wait forever.
     file.fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (file.fd < 0) return imageError(ImageErrorCode::Unreadable, "Cannot open " + path.string() + ": " + std::strerror(errno));
+    if (file.fd < 0)
+        return imageError(ImageErrorCode::Unreadable, "Cannot open " + path.string() + ": " + std::strerror(errno));
     struct stat info {};
     if (::fstat(file.fd, &info) != 0)
         return imageError(ImageErrorCode::Unreadable, "Cannot read " + path.string() + ": " + std::strerror(errno));
-    if (S_ISDIR(info.st_mode)) return imageError(ImageErrorCode::Unreadable, path.string() + " is a folder, not a photo");
+    if (S_ISDIR(info.st_mode))
+        return imageError(ImageErrorCode::Unreadable, path.string() + " is a folder, not a photo");
     // Devices and pipes never end (/dev/zero); a photo is a file of bounded size.
-    if (!S_ISREG(info.st_mode))
-        return imageError(ImageErrorCode::Unreadable, path.string() + " is not a regular file");
+    if (!S_ISREG(info.st_mode)) return imageError(ImageErrorCode::Unreadable, path.string() + " is not a regular file");
     const auto size = static_cast<std::uint64_t>(info.st_size);
     if (size > kMaxImageFileBytes)
-        return imageError(ImageErrorCode::TooLarge, path.string() + " is larger than " +
-                                                        std::to_string(kMaxImageFileBytes / 1'000'000) + " MB");
+        return imageError(ImageErrorCode::TooLarge,
+                          path.string() + " is larger than " + std::to_string(kMaxImageFileBytes / 1'000'000) + " MB");
     return size;
 }
 
@@ -96,7 +97,8 @@ Result<Image> readImageFile(const std::filesystem::path& path, const DecodeOptio
     while (got < bytes.size()) {
         const ssize_t n = ::read(file.fd, bytes.data() + got, bytes.size() - got);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return imageError(ImageErrorCode::Unreadable, "Cannot read " + path.string() + ": " + std::strerror(errno));
+        if (n < 0)
+            return imageError(ImageErrorCode::Unreadable, "Cannot read " + path.string() + ": " + std::strerror(errno));
         if (n == 0) break;
         got += static_cast<std::size_t>(n);
     }

@@ -17,12 +17,12 @@ namespace mugzap {
 inline constexpr const char* kImageErrorDomain = "com.mugzap.image";
 
 enum class ImageErrorCode : int {
-    NotAnImage = 1,     // neither JPEG nor PNG
-    Corrupt = 2,        // the decoder rejected the data
-    Truncated = 3,      // the data ends before the picture does
-    TooLarge = 4,       // more pixels than kMaxDecodedPixels, or a file beyond kMaxImageFileBytes
-    Empty = 5,          // no data, or a picture without pixels
-    Unreadable = 6,     // the file could not be read
+    NotAnImage = 1,  // neither JPEG nor PNG
+    Corrupt = 2,     // the decoder rejected the data
+    Truncated = 3,   // the data ends before the picture does
+    TooLarge = 4,    // more pixels than kMaxDecodedPixels, or a file beyond kMaxImageFileBytes
+    Empty = 5,       // no data, or a picture without pixels
+    Unreadable = 6,  // the file could not be read
     EncodingFailed = 7,
 };
 

@@ -50,7 +50,8 @@ tjscalingfactor chooseScaling(int width, int height, int minimumFitSide) {
         const tjscalingfactor f = factors[i];
         if (f.num > f.denom) continue;
         double scale = static_cast<double>(f.num) / f.denom;
-        bool sharpEnough = TJSCALED(width, f) >= std::ceil(width * fit) && TJSCALED(height, f) >= std::ceil(height * fit);
+        bool sharpEnough =
+            TJSCALED(width, f) >= std::ceil(width * fit) && TJSCALED(height, f) >= std::ceil(height * fit);
         if (sharpEnough && scale < static_cast<double>(best.num) / best.denom) best = f;
     }
     return best;
@@ -164,7 +165,8 @@ bool decodeRows(Decompressor& d, tjscalingfactor scaling, bool cmyk, std::uint8_
     if (setjmp(d.errors.jump) != 0) return false;
     d.info.scale_num = static_cast<unsigned>(scaling.num);
     d.info.scale_denom = static_cast<unsigned>(scaling.denom);
-    d.info.out_color_space = cmyk ? JCS_CMYK : (std::endian::native == std::endian::little ? JCS_EXT_BGRA : JCS_EXT_ARGB);
+    d.info.out_color_space =
+        cmyk ? JCS_CMYK : (std::endian::native == std::endian::little ? JCS_EXT_BGRA : JCS_EXT_ARGB);
     jpeg_start_decompress(&d.info);
     if (d.info.output_height != rows || d.info.output_width * 4 != rowBytes) {
         std::snprintf(d.errors.message, sizeof d.errors.message, "unexpected output size");
@@ -184,7 +186,8 @@ namespace codec_detail {
 
 Result<Image> decodeJpeg(std::span<const std::uint8_t> data, const DecodeOptions& options) {
     Decompressor d;
-    if (!readHeader(d, data)) return imageError(ImageErrorCode::Corrupt, std::string("Bad JPEG header: ") + d.errors.message);
+    if (!readHeader(d, data))
+        return imageError(ImageErrorCode::Corrupt, std::string("Bad JPEG header: ") + d.errors.message);
     const int width = static_cast<int>(d.info.image_width), height = static_cast<int>(d.info.image_height);
     if (width <= 0 || height <= 0) return imageError(ImageErrorCode::Corrupt, "JPEG without a frame header");
     const std::uint64_t pixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
@@ -204,8 +207,8 @@ Result<Image> decodeJpeg(std::span<const std::uint8_t> data, const DecodeOptions
         cmykPixels.resize(static_cast<std::size_t>(outWidth) * static_cast<std::size_t>(outHeight) * 4);
         out = cmykPixels.data();
     }
-    const bool decoded = decodeRows(d, scaling, cmyk, out, static_cast<std::size_t>(outWidth) * 4,
-                                    static_cast<unsigned>(outHeight));
+    const bool decoded =
+        decodeRows(d, scaling, cmyk, out, static_cast<std::size_t>(outWidth) * 4, static_cast<unsigned>(outHeight));
     // Warnings about stray bytes are common in camera files and harmless;
     // a file that stops short is not a picture we can show whole.
     if (d.errors.truncated) return imageError(ImageErrorCode::Truncated, "Truncated JPEG");
@@ -228,12 +231,13 @@ Result<std::vector<std::uint8_t>> jpegRepresentation(const Image& image, float q
     const int q = std::clamp(static_cast<int>(std::lround(std::clamp(quality, 0.0f, 1.0f) * 100.0f)), 1, 100);
     unsigned char* out = nullptr;
     unsigned long size = 0;
-    const int status = tjCompress2(tj.get(), reinterpret_cast<const unsigned char*>(upright->words().data()),
-                                   upright->width(), 0, upright->height(), kNativeArgbFormat, &out, &size, TJSAMP_420,
-                                   q, 0);
+    const int status =
+        tjCompress2(tj.get(), reinterpret_cast<const unsigned char*>(upright->words().data()), upright->width(), 0,
+                    upright->height(), kNativeArgbFormat, &out, &size, TJSAMP_420, q, 0);
     std::unique_ptr<unsigned char, TjBufferDeleter> owned(out);
     if (status != 0)
-        return imageError(ImageErrorCode::EncodingFailed, std::string("JPEG encoding failed: ") + tjGetErrorStr2(tj.get()));
+        return imageError(ImageErrorCode::EncodingFailed,
+                          std::string("JPEG encoding failed: ") + tjGetErrorStr2(tj.get()));
     return std::vector<std::uint8_t>(owned.get(), owned.get() + size);
 }
 

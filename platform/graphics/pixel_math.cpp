@@ -43,8 +43,8 @@ Bitmap halvedBitmap(const Bitmap& source) {
         std::uint32_t* dst = out.row(y);
         for (int x = 0; x < w; ++x) {
             const std::uint32_t p0 = top[2 * x], p1 = top[2 * x + 1], p2 = bottom[2 * x], p3 = bottom[2 * x + 1];
-            const std::uint32_t even = (p0 & kEvenBytes) + (p1 & kEvenBytes) + (p2 & kEvenBytes) + (p3 & kEvenBytes) +
-                                       0x00020002;
+            const std::uint32_t even =
+                (p0 & kEvenBytes) + (p1 & kEvenBytes) + (p2 & kEvenBytes) + (p3 & kEvenBytes) + 0x00020002;
             const std::uint32_t odd = ((p0 >> 8) & kEvenBytes) + ((p1 >> 8) & kEvenBytes) + ((p2 >> 8) & kEvenBytes) +
                                       ((p3 >> 8) & kEvenBytes) + 0x00020002;
             dst[x] = ((even >> 2) & kEvenBytes) | (((odd >> 2) & kEvenBytes) << 8);

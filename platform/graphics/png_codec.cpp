@@ -16,7 +16,8 @@ using codec_detail::imageError;
 namespace {
 
 // libpng's layout whose bytes, read as one native word, hold alpha, red, green, blue from the high byte down.
-constexpr png_uint_32 kNativeArgbFormat = std::endian::native == std::endian::little ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
+constexpr png_uint_32 kNativeArgbFormat =
+    std::endian::native == std::endian::little ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
 
 struct PngImage {
     png_image image{};
@@ -32,10 +33,8 @@ bool hasAlphaChannel(AlphaInfo info) {
         case AlphaInfo::PremultipliedFirst:
         case AlphaInfo::Last:
         case AlphaInfo::First:
-        case AlphaInfo::Only:
-            return true;
-        default:
-            return false;
+        case AlphaInfo::Only: return true;
+        default: return false;
     }
 }
 

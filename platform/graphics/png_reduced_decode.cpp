@@ -65,9 +65,9 @@ struct Reduction {
     int minimumFitSide = 0;
     int factor = 1;
     int sourceWidth = 0, sourceHeight = 0;
-    bool tooLarge = false;  // more pixels than any picture may have
-    bool whole = false;     // no reduction would do: nothing was read past the header
-    int width = 0, height = 0;  // of the reduced picture
+    bool tooLarge = false;            // more pixels than any picture may have
+    bool whole = false;               // no reduction would do: nothing was read past the header
+    int width = 0, height = 0;        // of the reduced picture
     std::vector<std::uint32_t> sums;  // r, g, b, a for each reduced pixel
     std::vector<int> column;          // the reduced column of each source column
     bool alpha = false;

@@ -34,9 +34,9 @@ void freePending(gpointer data, GClosure*) { delete static_cast<Pending*>(data);
 
 void AdwAlertPresenter::show(const Alert& alert, std::weak_ptr<AlertViewDelegate> delegate) {
     Gtk::Window* parent = parent_ ? parent_() : nullptr;
-    GtkWidget* dialog = adw_message_dialog_new(parent ? parent->gobj() : nullptr,
-                                               alert.title.empty() ? nullptr : alert.title.c_str(),
-                                               alert.message.empty() ? nullptr : alert.message.c_str());
+    GtkWidget* dialog =
+        adw_message_dialog_new(parent ? parent->gobj() : nullptr, alert.title.empty() ? nullptr : alert.title.c_str(),
+                               alert.message.empty() ? nullptr : alert.message.c_str());
     auto* message = ADW_MESSAGE_DIALOG(dialog);
     const auto titles = alert.buttonTitles();
     for (std::size_t i = 0; i < titles.size(); ++i) {

@@ -17,8 +17,9 @@ class CameraCapturePicker : public ImagePicker {
 public:
     using SessionMaker = std::function<std::unique_ptr<CaptureSession>()>;
     // fallback: the library picker. makeSession: the camera's capture session.
-    CameraCapturePicker(std::function<Gtk::Window*()> parent, ImagePicker& fallback,
-                        SessionMaker makeSession = [] { return makeCaptureSession(); });
+    CameraCapturePicker(
+        std::function<Gtk::Window*()> parent, ImagePicker& fallback,
+        SessionMaker makeSession = [] { return makeCaptureSession(); });
     ~CameraCapturePicker() override;
 
     bool isSourceTypeAvailable(ImagePickerSourceType source) const override;

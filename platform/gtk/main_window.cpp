@@ -114,11 +114,8 @@ void MainWindow::removeTop(Gtk::StackTransitionType transition, bool animated) {
     // The old page leaves the stack once its transition is over; its screen goes with it.
     Gtk::Widget* widget = top.widget;
     auto owner = std::make_shared<Screen>(std::move(top.screen));
-    Glib::signal_timeout().connect_once(
-        [this, widget, owner] {
-            stack_.remove(*widget);
-        },
-        animated ? kTransitionMs + 50 : 0);
+    Glib::signal_timeout().connect_once([this, widget, owner] { stack_.remove(*widget); },
+                                        animated ? kTransitionMs + 50 : 0);
 }
 
 void MainWindow::setRootScreen(Screen screen) {
@@ -215,8 +212,8 @@ void MainWindow::updateBar() {
 }
 
 void MainWindow::updateBarSensitivity() {
-    const bool on = pages_.empty() || !pages_.back().screen.barInteraction ||
-                    pages_.back().screen.barInteraction->isEnabled();
+    const bool on =
+        pages_.empty() || !pages_.back().screen.barInteraction || pages_.back().screen.barInteraction->isEnabled();
     for (Gtk::Widget* widget : std::initializer_list<Gtk::Widget*>{&back_, &close_, &leftItems_, &rightItems_})
         widget->set_sensitive(on);
     if (Gtk::Widget* titleWidget = bar_.get_title_widget()) titleWidget->set_sensitive(on);

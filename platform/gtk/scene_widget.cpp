@@ -14,7 +14,7 @@ namespace {
 constexpr double kDragThreshold = 8;
 constexpr float kWheelZoomStep = 1.1f;
 constexpr float kWheelRotationStep = 0.0872665f;  // 5°
-constexpr int kIdleRedrawTicks = 6;                // about ten frames a second when nothing animates
+constexpr int kIdleRedrawTicks = 6;               // about ten frames a second when nothing animates
 }  // namespace
 
 SceneWidget::SceneWidget(Animator& animator) : animator_(animator) {
@@ -146,7 +146,8 @@ void SceneWidget::setUpInput() {
     drag->signal_drag_update().connect([this](double dx, double dy) {
         const float s = fitScale();
         const Point at = toRoot(dragStart_.x + dx, dragStart_.y + dy);
-        if (!panning_ && std::hypot(dx, dy) >= kDragThreshold) panning_ = dispatcher_.panBegan(toRoot(dragStart_.x, dragStart_.y));
+        if (!panning_ && std::hypot(dx, dy) >= kDragThreshold)
+            panning_ = dispatcher_.panBegan(toRoot(dragStart_.x, dragStart_.y));
         if (panning_) dispatcher_.panChanged(at, {static_cast<float>(dx) / s, static_cast<float>(dy) / s});
     });
     drag->signal_drag_end().connect([this](double dx, double dy) {
@@ -212,8 +213,7 @@ void SceneWidget::setUpInput() {
             const auto state = s->get_current_event_state();
             if ((state & Gdk::ModifierType::SHIFT_MASK) == Gdk::ModifierType::SHIFT_MASK)
                 rotationStep(pointer->x, pointer->y, static_cast<float>(dy) * kWheelRotationStep);
-            else
-                pinchStep(pointer->x, pointer->y, std::pow(kWheelZoomStep, static_cast<float>(-dy)));
+            else pinchStep(pointer->x, pointer->y, std::pow(kWheelZoomStep, static_cast<float>(-dy)));
             return true;
         },
         false);

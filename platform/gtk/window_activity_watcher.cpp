@@ -17,8 +17,9 @@ void forEachWindow(GListModel* windows, Visit visit) {
 
 WindowActivityWatcher::WindowActivityWatcher(std::function<void(bool active)> changed)
     : changed_(std::move(changed)), toplevels_(gtk_window_get_toplevels()) {
-    windowsChanged_ = g_signal_connect_swapped(
-        toplevels_, "items-changed", G_CALLBACK(+[](WindowActivityWatcher* self) { self->watchNewWindows(); }), this);
+    windowsChanged_ =
+        g_signal_connect_swapped(toplevels_, "items-changed",
+                                 G_CALLBACK(+[](WindowActivityWatcher* self) { self->watchNewWindows(); }), this);
     watchNewWindows();
 }
 

@@ -27,7 +27,8 @@ bool HeadlessAlertPresenter::pressButton(int buttonIndex) {
     if (shown_.empty()) return false;
     Shown pressed = shown_.front();
     shown_.erase(shown_.begin());
-    if (auto delegate = pressed.delegate.lock()) delegate->alertViewDidDismissWithButtonIndex(pressed.alert, buttonIndex);
+    if (auto delegate = pressed.delegate.lock())
+        delegate->alertViewDidDismissWithButtonIndex(pressed.alert, buttonIndex);
     return true;
 }
 

@@ -65,8 +65,7 @@ std::unique_ptr<AudioPlayer> GStreamerAudioServices::makePlayer(const std::files
     gchar* uri = gst_filename_to_uri(file.c_str(), &error);
     GstElement* playbin = uri ? gst_element_factory_make("playbin", nullptr) : nullptr;
     if (!playbin) {
-        MUGZAP_LOG("Cannot play %s: %s", file.c_str(),
-                   error ? error->message : "no playbin");
+        MUGZAP_LOG("Cannot play %s: %s", file.c_str(), error ? error->message : "no playbin");
         if (error) g_error_free(error);
         g_free(uri);
         return nullptr;

@@ -18,9 +18,7 @@ namespace {
 constexpr const char* kSinkDescription =
     " ! videoconvert ! video/x-raw,format=BGRx ! appsink name=sink max-buffers=2 drop=true sync=false";
 
-Error cameraError(int code, std::string description) {
-    return Error{kCameraErrorDomain, code, std::move(description)};
-}
+Error cameraError(int code, std::string description) { return Error{kCameraErrorDomain, code, std::move(description)}; }
 
 std::optional<Error> initialiseGStreamer() {
     static const std::optional<Error> outcome = []() -> std::optional<Error> {
@@ -48,8 +46,7 @@ Image imageFromSample(GstSample* sample) {
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* in = pixels + static_cast<std::ptrdiff_t>(y) * stride;
         std::uint32_t* out = bitmap.row(y);
-        for (int x = 0; x < width; ++x, in += 4)
-            out[x] = Bitmap::packPixel({in[2], in[1], in[0], 255});
+        for (int x = 0; x < width; ++x, in += 4) out[x] = Bitmap::packPixel({in[2], in[1], in[0], 255});
     }
     gst_video_frame_unmap(&frame);
     return Image(std::move(bitmap));

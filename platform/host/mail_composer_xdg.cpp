@@ -94,8 +94,8 @@ void XdgEmailComposer::compose(const MailMessage& message,
     for (const auto& recipient : message.toRecipients) {
         // A leading "-" xdg-email would read as an option; a "mailto:…?attach=…" it would
         // follow, attaching any file named there; and a line end has no place in an address.
-        const bool bad = recipient.empty() || recipient.front() == '-' ||
-                         recipient.find_first_of(":?&\r\n") != std::string::npos;
+        const bool bad =
+            recipient.empty() || recipient.front() == '-' || recipient.find_first_of(":?&\r\n") != std::string::npos;
         if (bad) return fail(mailError(EINVAL, "Bad recipient: " + recipient));
     }
     auto files = writeAttachments(message.attachments);

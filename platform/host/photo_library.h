@@ -27,7 +27,8 @@ public:
     using Background = std::function<void(std::function<void()>)>;
     FolderPhotoLibrary(MainQueue& queue, Background background, std::filesystem::path folder = defaultFolder());
 
-    void writeImageToSavedPhotosAlbum(const Image& image, std::function<void(std::optional<Error>)> completion) override;
+    void writeImageToSavedPhotosAlbum(const Image& image,
+                                      std::function<void(std::optional<Error>)> completion) override;
 
     // $XDG_PICTURES_DIR/Mugzap.
     static std::filesystem::path defaultFolder();

@@ -9,8 +9,7 @@ bool PhotoSourcePicker::isSourceTypeAvailable(ImagePickerSourceType source) cons
 void PhotoSourcePicker::present(ImagePickerSourceType source, std::weak_ptr<ImagePickerDelegate> delegate) {
     if (source == ImagePickerSourceType::Camera && cameraAvailable_())
         camera_.present(ImagePickerSourceType::Camera, std::move(delegate));
-    else
-        library_.present(ImagePickerSourceType::PhotoLibrary, std::move(delegate));
+    else library_.present(ImagePickerSourceType::PhotoLibrary, std::move(delegate));
 }
 
 }  // namespace mugzap

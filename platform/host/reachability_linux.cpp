@@ -35,7 +35,8 @@ std::optional<std::set<std::string>> defaultRouteInterfaces() {
     if (v6) {
         readAny = true;
         std::string destination, prefix, source, sourcePrefix, nextHop, metric, refcnt, use, flags, name;
-        while (v6 >> destination >> prefix >> source >> sourcePrefix >> nextHop >> metric >> refcnt >> use >> flags >> name)
+        while (v6 >> destination >> prefix >> source >> sourcePrefix >> nextHop >> metric >> refcnt >> use >> flags >>
+               name)
             if (destination == std::string(32, '0') && prefix == "00" && name != "lo") interfaces.insert(name);
     }
     if (!readAny) return std::nullopt;

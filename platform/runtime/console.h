@@ -12,6 +12,4 @@ void consoleLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 #define MUGZAP_LOG(format, ...) \
     ::mugzap::consoleLog("%s [Line %d] " format, __func__, __LINE__ __VA_OPT__(, ) __VA_ARGS__)
 
-namespace mugzap {
-
-}  // namespace mugzap
+namespace mugzap {}  // namespace mugzap

@@ -92,8 +92,12 @@ bool MainQueue::runUntil(const std::function<bool()>& condition, double timeoutS
     // A timer wakes the blocking iteration when the time is up.
     GSource* timer = g_timeout_source_new(static_cast<guint>(timeoutSeconds * 1000.0 + 1));
     g_source_set_callback(
-        timer, [](gpointer flag) -> gboolean { *static_cast<bool*>(flag) = true; return G_SOURCE_REMOVE; }, &timedOut,
-        nullptr);
+        timer,
+        [](gpointer flag) -> gboolean {
+            *static_cast<bool*>(flag) = true;
+            return G_SOURCE_REMOVE;
+        },
+        &timedOut, nullptr);
     g_source_attach(timer, impl_->context);
     while (!condition() && !timedOut && now() < deadline) g_main_context_iteration(impl_->context, TRUE);
     g_source_destroy(timer);

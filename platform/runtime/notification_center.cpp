@@ -34,7 +34,8 @@ ObserverToken NotificationCenter::addObserver(const std::string& name, const voi
                                               std::function<void(const Notification&)> block) {
     std::lock_guard lock(mutex_);
     const std::uint64_t id = nextId_++;
-    observers_.push_back({id, name, object, std::make_shared<std::function<void(const Notification&)>>(std::move(block))});
+    observers_.push_back(
+        {id, name, object, std::make_shared<std::function<void(const Notification&)>>(std::move(block))});
     return ObserverToken(this, id);
 }
 
@@ -49,7 +50,8 @@ void NotificationCenter::postNotification(const Notification& notification) {
     {
         std::lock_guard lock(mutex_);
         for (const Observer& o : observers_)
-            if (o.name == notification.name && (!o.object || o.object == notification.object)) matching.push_back(o.block);
+            if (o.name == notification.name && (!o.object || o.object == notification.object))
+                matching.push_back(o.block);
     }
     for (const auto& block : matching) (*block)(notification);
 }

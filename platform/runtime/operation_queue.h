@@ -59,7 +59,8 @@ class OperationQueue {
 public:
     static constexpr int kDefaultMaxConcurrentOperationCount = -1;  // no limit
 
-    explicit OperationQueue(std::string name = {}, int maxConcurrentOperationCount = kDefaultMaxConcurrentOperationCount);
+    explicit OperationQueue(std::string name = {},
+                            int maxConcurrentOperationCount = kDefaultMaxConcurrentOperationCount);
     // Cancels what is left.
     ~OperationQueue();
     OperationQueue(const OperationQueue&) = delete;

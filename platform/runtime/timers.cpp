@@ -21,7 +21,8 @@ struct ManualTimerSource::ManualTimer : ScheduledTimer {
     }
 };
 
-std::shared_ptr<ScheduledTimer> ManualTimerSource::scheduledTimer(double interval, bool repeats, std::function<void()> work) {
+std::shared_ptr<ScheduledTimer> ManualTimerSource::scheduledTimer(double interval, bool repeats,
+                                                                  std::function<void()> work) {
     auto timer = std::make_shared<ManualTimer>();
     timer->interval = interval;
     timer->due = now_ + interval;

@@ -23,7 +23,8 @@ class TimerSource {
 public:
     virtual ~TimerSource() = default;
     // A timer that calls work every interval seconds (or once) on the main thread.
-    virtual std::shared_ptr<ScheduledTimer> scheduledTimer(double interval, bool repeats, std::function<void()> work) = 0;
+    virtual std::shared_ptr<ScheduledTimer> scheduledTimer(double interval, bool repeats,
+                                                           std::function<void()> work) = 0;
 };
 
 // Timers on the GLib main context (timers_glib.cpp).

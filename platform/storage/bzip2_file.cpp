@@ -33,7 +33,8 @@ Result<std::string> readBzip2File(const std::filesystem::path& path) {
     char chunk[1 << 16];
     while (status == BZ_OK) {
         const int n = BZ2_bzRead(&status, stream.get(), chunk, sizeof chunk);
-        if (status != BZ_OK && status != BZ_STREAM_END) return Error{kFileErrorDomain, 5, "Cannot decompress " + path.string()};
+        if (status != BZ_OK && status != BZ_STREAM_END)
+            return Error{kFileErrorDomain, 5, "Cannot decompress " + path.string()};
         text.append(chunk, static_cast<std::size_t>(n));
     }
     return text;

@@ -39,9 +39,11 @@ double leadingDouble(std::string_view text) {
     text = numberStart(text);
     // from_chars also reads "inf" and "nan"; a number starts with a digit or a point.
     const std::size_t first = text.starts_with('-') ? 1 : 0;
-    if (first >= text.size() || !(std::isdigit(static_cast<unsigned char>(text[first])) || text[first] == '.')) return 0;
+    if (first >= text.size() || !(std::isdigit(static_cast<unsigned char>(text[first])) || text[first] == '.'))
+        return 0;
     double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    const auto [end, error] =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
     return error == std::errc() ? value : 0;
 }
 

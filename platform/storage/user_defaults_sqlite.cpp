@@ -143,7 +143,8 @@ private:
             case StoredType::Boolean: return DefaultsValue(sqlite3_column_int(s, column) != 0);
             case StoredType::Text: {
                 const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
-                return DefaultsValue(std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(s, column))));
+                return DefaultsValue(
+                    std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(s, column))));
             }
             case StoredType::Date: return DefaultsValue(dateFromSeconds(sqlite3_column_double(s, column)));
             case StoredType::Data: {
@@ -178,10 +179,8 @@ std::optional<Error> writePending(UserDefaultsState& state) {
     // exactly our changes on top of what others committed before.
     if (auto error = state.connection->execute("BEGIN IMMEDIATE")) return error;
     Result<std::map<std::string, DefaultsValue>> stored = Error{};
-    if (auto error = state.connection->write(state.pending))
-        stored = *error;
-    else
-        stored = state.connection->readAll();
+    if (auto error = state.connection->write(state.pending)) stored = *error;
+    else stored = state.connection->readAll();
     if (stored.ok())
         if (auto error = state.connection->execute("COMMIT")) stored = *error;
     if (!stored.ok()) {

@@ -15,7 +15,9 @@ bool isPersonal(const std::string& header) {
 }  // namespace
 
 std::string encodeCachedHead(const HTTPURLResponse& response) {
-    nlohmann::json head = {{"url", response.url}, {"status", response.statusCode}, {"headers", nlohmann::json::object()}};
+    nlohmann::json head = {{"url", response.url},
+                           {"status", response.statusCode},
+                           {"headers", nlohmann::json::object()}};
     for (const auto& [name, value] : response.allHeaderFields)
         if (!isPersonal(name)) head["headers"][name] = value;
     // Bytes that are not UTF-8 would make dump() throw: they are replaced instead.

@@ -78,7 +78,8 @@ std::string_view trim(std::string_view s) {
 bool isFileUrl(const std::string& url) { return url.size() >= 7 && ::strncasecmp(url.c_str(), "file://", 7) == 0; }
 
 bool isSupportedScheme(const std::string& url) {
-    return isFileUrl(url) || ::strncasecmp(url.c_str(), "http://", 7) == 0 || ::strncasecmp(url.c_str(), "https://", 8) == 0;
+    return isFileUrl(url) || ::strncasecmp(url.c_str(), "http://", 7) == 0 ||
+           ::strncasecmp(url.c_str(), "https://", 8) == 0;
 }
 
 // A local file that cannot be loaded: missing, or a folder.
@@ -101,8 +102,8 @@ std::optional<Error> headerProblem(const HTTPHeaders& headers) {
     for (const auto& [name, value] : headers) {
         const bool badName = name.empty() || name.find_first_of(":\r\n") != std::string::npos;
         if (badName || value.find_first_of("\r\n") != std::string::npos)
-            return urlError(kURLErrorBadURL, "The header " + name.substr(0, name.find_first_of("\r\n")) +
-                                                 " has a line break in it.");
+            return urlError(kURLErrorBadURL,
+                            "The header " + name.substr(0, name.find_first_of("\r\n")) + " has a line break in it.");
     }
     return std::nullopt;
 }
@@ -153,7 +154,8 @@ CurlTransfer::CurlTransfer(const URLRequest& request, TransferCallbacks callback
             curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request_.httpBody.size()));
             static const char kNoBody[] = "";
             curl_easy_setopt(easy_, CURLOPT_POSTFIELDS,
-                             request_.httpBody.empty() ? kNoBody : reinterpret_cast<const char*>(request_.httpBody.data()));
+                             request_.httpBody.empty() ? kNoBody
+                                                       : reinterpret_cast<const char*>(request_.httpBody.data()));
         }
     }
     if ((setupError_ = headerProblem(request_.allHTTPHeaderFields))) return;
@@ -259,13 +261,11 @@ Error CurlTransfer::errorFor(CURLcode result) const {
         case CURLE_PARTIAL_FILE:
         case CURLE_RECV_ERROR:
         case CURLE_SEND_ERROR:
-        case CURLE_GOT_NOTHING:
-            return urlError(kURLErrorNetworkConnectionLost, "The network connection was lost.");
+        case CURLE_GOT_NOTHING: return urlError(kURLErrorNetworkConnectionLost, "The network connection was lost.");
         case CURLE_BAD_CONTENT_ENCODING:
             return urlError(kURLErrorCannotDecodeContentData, "The body could not be decoded: " + detail);
         case CURLE_WEIRD_SERVER_REPLY:
-        case CURLE_HTTP2:
-            return urlError(kURLErrorBadServerResponse, "The server answered badly: " + detail);
+        case CURLE_HTTP2: return urlError(kURLErrorBadServerResponse, "The server answered badly: " + detail);
         case CURLE_PEER_FAILED_VERIFICATION:
         case CURLE_SSL_CONNECT_ERROR:
         case CURLE_SSL_CACERT_BADFILE:
@@ -283,16 +283,16 @@ void CurlTransfer::finish(CURLcode result, std::optional<Error> forced) {
     if (forced) {
         outcome.error = std::move(forced);
     } else if (bodyTooLong_ || result == CURLE_FILESIZE_EXCEEDED) {
-        outcome.error = urlError(kURLErrorDataLengthExceedsMaximum,
-                                 "The response is longer than " + std::to_string(request_.maximumBodyLength) + " bytes.");
+        outcome.error =
+            urlError(kURLErrorDataLengthExceedsMaximum,
+                     "The response is longer than " + std::to_string(request_.maximumBodyLength) + " bytes.");
     } else if (result != CURLE_OK) {
         outcome.error = errorFor(result);
     } else if (isRedirect_) {
         char* location = nullptr;
         if (curl_easy_getinfo(easy_, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location && *location)
             outcome.redirectLocation = location;
-        else
-            outcome.error = urlError(kURLErrorRedirectToNonExistentLocation, "The redirect leads nowhere.");
+        else outcome.error = urlError(kURLErrorRedirectToNonExistentLocation, "The redirect leads nowhere.");
     } else {
         deliverHeadIfNeeded();  // an answer without a body still has a head
     }

@@ -55,7 +55,8 @@ std::optional<Error> refusedRedirect(const URLRequest& current, const std::strin
 URLRequest redirectedRequest(const URLRequest& current, int status, const std::string& location) {
     URLRequest next = current;
     next.url = location;
-    const bool keepsMethod = status == 307 || status == 308 || current.httpMethod == "GET" || current.httpMethod == "HEAD";
+    const bool keepsMethod =
+        status == 307 || status == 308 || current.httpMethod == "GET" || current.httpMethod == "HEAD";
     if (!keepsMethod) {
         next.httpMethod = "GET";
         next.httpBody.clear();

@@ -155,7 +155,8 @@ std::optional<CachedURLResponse> URLCache::cachedResponseForRequest(const URLReq
     auto head = url_loading::decodeCachedHead(s.text(0));
     if (!head) {
         // Damaged, or kept by an older version with what is no longer kept: gone.
-        if (auto remove = db_->prepare("DELETE FROM responses WHERE url = ?")) remove.value().bind(1, request.url).step();
+        if (auto remove = db_->prepare("DELETE FROM responses WHERE url = ?"))
+            remove.value().bind(1, request.url).step();
         urls_.erase(request.url);
         usage_ = totalSize();
         return std::nullopt;
@@ -175,7 +176,8 @@ void URLCache::storeCachedResponse(const CachedURLResponse& cached, const URLReq
     if (!cache_rules::mayStore(request, cached.response) || size > capacity_ / 4) {
         // An answer that may not be kept makes an older one stale; most URLs have none.
         if (!urls_.contains(request.url)) return;
-        if (auto remove = db_->prepare("DELETE FROM responses WHERE url = ?")) remove.value().bind(1, request.url).step();
+        if (auto remove = db_->prepare("DELETE FROM responses WHERE url = ?"))
+            remove.value().bind(1, request.url).step();
         urls_.erase(request.url);
         usage_ = totalSize();
         return;

@@ -52,7 +52,7 @@ private:
     std::mutex mutex_;
     std::unique_ptr<SqliteDatabase> db_;
     bool openFailed_ = false;
-    std::int64_t usage_ = 0;  // bytes of bodies kept, known once open
+    std::int64_t usage_ = 0;                // bytes of bodies kept, known once open
     std::unordered_set<std::string> urls_;  // the URLs with a kept answer
 };
 

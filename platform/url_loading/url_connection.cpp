@@ -13,7 +13,7 @@ namespace mugzap {
 using url_loading::HopOutcome;
 
 std::optional<URLRequest> URLConnectionDelegate::connectionWillSendRequest(URLConnection&, const URLRequest& request,
-                                                                          const HTTPURLResponse*) {
+                                                                           const HTTPURLResponse*) {
     return request;
 }
 void URLConnectionDelegate::connectionDidReceiveResponse(URLConnection&, const HTTPURLResponse&) {}
@@ -183,7 +183,8 @@ void URLConnection::onDone(const HopOutcome& outcome) {
         if (++redirects_ > kMaximumRedirects) {
             const auto delegate = std::move(delegate_);
             end();
-            delegate->connectionDidFailWithError(*this, urlError(kURLErrorHTTPTooManyRedirects, "too many HTTP redirects"));
+            delegate->connectionDidFailWithError(*this,
+                                                 urlError(kURLErrorHTTPTooManyRedirects, "too many HTTP redirects"));
             return;
         }
         if (auto refused = url_loading::refusedRedirect(current_, *outcome.redirectLocation)) {

@@ -17,9 +17,9 @@ struct CaseInsensitiveLess {
 using HTTPHeaders = std::map<std::string, std::string, CaseInsensitiveLess>;
 
 enum class URLRequestCachePolicy {
-    UseProtocolCachePolicy,       // the shared response cache, by the response's own rules
-    ReloadIgnoringLocalCacheData, // always the network
-    ReturnCacheDataElseLoad,      // a cached answer however old, else the network
+    UseProtocolCachePolicy,        // the shared response cache, by the response's own rules
+    ReloadIgnoringLocalCacheData,  // always the network
+    ReturnCacheDataElseLoad,       // a cached answer however old, else the network
 };
 
 struct URLRequest {

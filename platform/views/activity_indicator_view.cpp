@@ -33,7 +33,8 @@ void ActivityIndicatorView::drawContent(BitmapContext& context) const {
     if (radius <= 0) return;
     const Color ink = style_ == ActivityIndicatorStyle::Gray ? Color{0.25f, 0.25f, 0.25f, 1} : Color{1, 1, 1, 1};
     // The brightest spoke steps round once a turn, drawn from the clock so any frame shows the right step.
-    const int lead = animating_ ? static_cast<int>(std::fmod(MainQueue::now(), kTurnSeconds) / kTurnSeconds * kSpokes) : 0;
+    const int lead =
+        animating_ ? static_cast<int>(std::fmod(MainQueue::now(), kTurnSeconds) / kTurnSeconds * kSpokes) : 0;
     context.saveGState();
     context.translateCTM(bounds().midX(), bounds().midY());
     context.setLineWidth(radius * 0.2f);

@@ -57,7 +57,8 @@ ViewPresentation Animator::presentation(const View& view, double now) const {
         ViewPresentation p;
         p.center = {mix(a.center.x, b.center.x, t), mix(a.center.y, b.center.y, t)};
         p.bounds = {mix(a.bounds.origin.x, b.bounds.origin.x, t), mix(a.bounds.origin.y, b.bounds.origin.y, t),
-                    mix(a.bounds.size.width, b.bounds.size.width, t), mix(a.bounds.size.height, b.bounds.size.height, t)};
+                    mix(a.bounds.size.width, b.bounds.size.width, t),
+                    mix(a.bounds.size.height, b.bounds.size.height, t)};
         p.transform = {mix(a.transform.a, b.transform.a, t),   mix(a.transform.b, b.transform.b, t),
                        mix(a.transform.c, b.transform.c, t),   mix(a.transform.d, b.transform.d, t),
                        mix(a.transform.tx, b.transform.tx, t), mix(a.transform.ty, b.transform.ty, t)};

@@ -73,8 +73,7 @@ View* hitTest(View& root, Point point) {
     return path.empty() ? nullptr : path.front();
 }
 
-bool GestureDispatcher::mayRunBesideOthers(GestureRecognizer& recognizer,
-                                           const std::weak_ptr<GestureRecognizer>& own) {
+bool GestureDispatcher::mayRunBesideOthers(GestureRecognizer& recognizer, const std::weak_ptr<GestureRecognizer>& own) {
     for (const auto* slot : {&pan_, &pinch_, &rotation_}) {
         if (slot == &own) continue;
         auto running = slot->lock();
@@ -169,9 +168,7 @@ void GestureDispatcher::pinchEnded(Point center, float scale) {
                                  [&](PinchGestureRecognizer& r) { r.setScale(scale); });
 }
 
-bool GestureDispatcher::rotationBegan(Point center) {
-    return begin<RotationGestureRecognizer>(center, rotation_);
-}
+bool GestureDispatcher::rotationBegan(Point center) { return begin<RotationGestureRecognizer>(center, rotation_); }
 void GestureDispatcher::rotationChanged(Point center, float rotation) {
     step<RotationGestureRecognizer>(rotation_, center, GestureRecognizer::State::Changed,
                                     [&](RotationGestureRecognizer& r) { r.setRotation(rotation); });

@@ -10,8 +10,8 @@ Point GestureRecognizer::locationInView(const View* view) const {
 
 void GestureRecognizer::setState(State state) {
     state_ = state;
-    const bool reported = state == State::Began || state == State::Changed || state == State::Ended ||
-                          state == State::Cancelled;
+    const bool reported =
+        state == State::Began || state == State::Changed || state == State::Ended || state == State::Cancelled;
     if (reported && enabled_ && action_) action_(*this);
     if (state == State::Ended || state == State::Cancelled || state == State::Failed) state_ = State::Possible;
 }

@@ -19,9 +19,10 @@ std::shared_ptr<ImageView> imageButton(const Image& image, const Image& imagePre
     button->addGestureRecognizer(
         std::make_shared<TapGestureRecognizer>([action = std::move(action)](GestureRecognizer&) { action(); }));
     std::weak_ptr<ImageView> weak = button;
-    button->addGestureRecognizer(std::make_shared<PressGestureRecognizer>([weak, image, imagePressed](GestureRecognizer& g) {
-        if (auto b = weak.lock()) b->setImage(g.state() == GestureRecognizer::State::Began ? imagePressed : image);
-    }));
+    button->addGestureRecognizer(
+        std::make_shared<PressGestureRecognizer>([weak, image, imagePressed](GestureRecognizer& g) {
+            if (auto b = weak.lock()) b->setImage(g.state() == GestureRecognizer::State::Began ? imagePressed : image);
+        }));
     return button;
 }
 

@@ -27,8 +27,8 @@ void ScrollView::attachRecognizers() {
     pinch_ = std::make_shared<PinchGestureRecognizer>([weak](GestureRecognizer& g) {
         if (auto self = weak.lock()) self->pinched(static_cast<PinchGestureRecognizer&>(g));
     });
-    for (const std::shared_ptr<GestureRecognizer>& r : {std::shared_ptr<GestureRecognizer>(pan_),
-                                                        std::shared_ptr<GestureRecognizer>(pinch_)}) {
+    for (const std::shared_ptr<GestureRecognizer>& r :
+         {std::shared_ptr<GestureRecognizer>(pan_), std::shared_ptr<GestureRecognizer>(pinch_)}) {
         r->setDelegate(weak);
         addGestureRecognizer(r);
     }
@@ -65,7 +65,8 @@ void ScrollView::applyZoom(float scale, Point anchor) {
 }
 
 void ScrollView::endZooming() {
-    if (auto delegate = delegate_.lock()) delegate->scrollViewDidEndZoomingWithViewAtScale(*this, zoomingView(), zoomScale_);
+    if (auto delegate = delegate_.lock())
+        delegate->scrollViewDidEndZoomingWithViewAtScale(*this, zoomingView(), zoomScale_);
 }
 
 void ScrollView::setZoomScale(float scale, bool animated) {
@@ -76,9 +77,11 @@ void ScrollView::setZoomScale(float scale, bool animated) {
         return;
     }
     std::weak_ptr<ScrollView> weak = std::static_pointer_cast<ScrollView>(shared_from_this());
-    animator_->animate(*this, kZoomAnimationDuration, [&] { applyZoom(scale, middle); }, [weak](bool) {
-        if (auto self = weak.lock()) self->endZooming();
-    });
+    animator_->animate(
+        *this, kZoomAnimationDuration, [&] { applyZoom(scale, middle); },
+        [weak](bool) {
+            if (auto self = weak.lock()) self->endZooming();
+        });
 }
 
 void ScrollView::zoomToRect(const Rect& rect, bool animated) {

@@ -24,8 +24,8 @@ protected:
         context.fillPath();
         context.setFillColor(kSeparator);
         for (std::size_t i = 1; i < rows_; ++i)
-            context.fillRect(Rect(b.minX(), b.minY() + static_cast<float>(i) * TableViewCell::kRowHeight - 0.5f,
-                                  b.width(), 1));
+            context.fillRect(
+                Rect(b.minX(), b.minY() + static_cast<float>(i) * TableViewCell::kRowHeight - 0.5f, b.width(), 1));
     }
 
 private:
@@ -60,8 +60,8 @@ void TableViewCell::layoutSubviews() {
     textLabel_->setFrame(Rect(kTitleInset, 0, width - 2 * kTitleInset, kRowHeight));
     if (!accessory_) return;
     const Size size = accessory_->bounds().size;
-    accessory_->setFrame(Rect(width - kAccessoryMargin - size.width, (kRowHeight - size.height) / 2, size.width,
-                              size.height));
+    accessory_->setFrame(
+        Rect(width - kAccessoryMargin - size.width, (kRowHeight - size.height) / 2, size.width, size.height));
 }
 
 std::shared_ptr<TableView> TableView::make(const Rect& frame) { return std::make_shared<TableView>(frame); }
@@ -89,12 +89,13 @@ void TableView::setSections(std::vector<TableViewSection> sections) {
         }
         if (!section.cells.empty()) {
             const float cardWidth = width - 2 * kGroupInset;
-            auto card = std::make_shared<CardView>(
-                Rect(kGroupInset, y, cardWidth, static_cast<float>(section.cells.size()) * TableViewCell::kRowHeight),
-                section.cells.size());
+            auto card =
+                std::make_shared<CardView>(Rect(kGroupInset, y, cardWidth,
+                                                static_cast<float>(section.cells.size()) * TableViewCell::kRowHeight),
+                                           section.cells.size());
             for (std::size_t row = 0; row < section.cells.size(); ++row) {
-                section.cells[row]->setFrame(Rect(0, static_cast<float>(row) * TableViewCell::kRowHeight, cardWidth,
-                                                  TableViewCell::kRowHeight));
+                section.cells[row]->setFrame(
+                    Rect(0, static_cast<float>(row) * TableViewCell::kRowHeight, cardWidth, TableViewCell::kRowHeight));
                 section.cells[row]->layoutSubviews();
                 card->addSubview(section.cells[row]);
             }

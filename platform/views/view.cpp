@@ -63,8 +63,9 @@ View* View::viewWithTag(int tag) {
 AffineTransform View::toSuperview() const {
     // Bounds space to the parent's: about the bounds' middle, turned, then to the centre.
     const float mx = bounds_.origin.x + bounds_.size.width / 2, my = bounds_.origin.y + bounds_.size.height / 2;
-    return AffineTransform::makeTranslation(-mx, -my).concat(transform_).concat(
-        AffineTransform::makeTranslation(center_.x, center_.y));
+    return AffineTransform::makeTranslation(-mx, -my)
+        .concat(transform_)
+        .concat(AffineTransform::makeTranslation(center_.x, center_.y));
 }
 
 AffineTransform View::transformToSuperview() const { return toSuperview(); }

@@ -108,8 +108,7 @@ std::string VLQNetworking::formatParameters(const nlohmann::json& parameters) {
     for (auto it = parameters.begin(); it != parameters.end(); ++it) {
         if (it.value().is_array())
             for (const auto& element : it.value()) pair(it.key() + "[]", element);
-        else
-            pair(it.key(), it.value());
+        else pair(it.key(), it.value());
     }
     return out;
 }

@@ -25,7 +25,8 @@ public:
     VLQNetworking& operator=(const VLQNetworking&) = delete;
 
     void fetchRequest(std::shared_ptr<VLQNetworkingRequest> request);
-    void fetchRequest(std::shared_ptr<VLQNetworkingRequest> request, VLQNetworkingRequest::CompletionHandler completion);
+    void fetchRequest(std::shared_ptr<VLQNetworkingRequest> request,
+                      VLQNetworkingRequest::CompletionHandler completion);
     void fetchRequest(std::shared_ptr<VLQNetworkingRequest> request, VLQNetworkingRequest::CompletionHandler completion,
                       VLQNetworkingRequest::RedirectHandler redirect);
     void fetchRequest(std::shared_ptr<VLQNetworkingRequest> request, VLQNetworkingRequest::CompletionHandler completion,
@@ -33,8 +34,8 @@ public:
     void fetchRequest(std::shared_ptr<VLQNetworkingRequest> request, VLQNetworkingRequest::CompletionHandler completion,
                       VLQNetworkingRequest::RedirectHandler redirect, VLQNetworkingRequest::ProgressHandler progress);
     void fetchRequest(std::shared_ptr<VLQNetworkingRequest> request, VLQNetworkingRequest::ResponseHandler response,
-                      VLQNetworkingRequest::CompletionHandler completion, VLQNetworkingRequest::RedirectHandler redirect,
-                      VLQNetworkingRequest::ProgressHandler progress);
+                      VLQNetworkingRequest::CompletionHandler completion,
+                      VLQNetworkingRequest::RedirectHandler redirect, VLQNetworkingRequest::ProgressHandler progress);
 
     void cancelAllRequests();
     void cancelAllRequestsWithCompletionHandler(const std::function<void()>& completion);

@@ -15,8 +15,9 @@ VLQNetworkingOperation::VLQNetworkingOperation(std::shared_ptr<VLQNetworkingRequ
     : request_(std::move(request)) {
     // The expiration handler never runs on a desktop; it would cancel like a memory warning.
     backgroundTask_ = beginBackgroundTask({});
-    memoryWarning_ = NotificationCenter::defaultCenter().addObserver(
-        kApplicationDidReceiveMemoryWarningNotification, nullptr, [this](const Notification&) { cancel(); });
+    memoryWarning_ =
+        NotificationCenter::defaultCenter().addObserver(kApplicationDidReceiveMemoryWarningNotification, nullptr,
+                                                        [this](const Notification&) { cancel(); });
 }
 
 VLQNetworkingOperation::~VLQNetworkingOperation() {
@@ -42,9 +43,8 @@ void VLQNetworkingOperation::setFinished(bool finished) {
 
 void VLQNetworkingOperation::start() {
     if (!MainQueue::shared().isMainThread()) {
-        MainQueue::shared().async([self = std::static_pointer_cast<VLQNetworkingOperation>(shared_from_this())] {
-            self->start();
-        });
+        MainQueue::shared().async(
+            [self = std::static_pointer_cast<VLQNetworkingOperation>(shared_from_this())] { self->start(); });
         return;
     }
     startOnMainThread();
@@ -82,7 +82,7 @@ void VLQNetworkingOperation::cancel() {
 }
 
 std::optional<URLRequest> VLQNetworkingOperation::connectionWillSendRequest(URLConnection&, const URLRequest& request,
-                                                                           const HTTPURLResponse* redirectResponse) {
+                                                                            const HTTPURLResponse* redirectResponse) {
     if (!request_->redirectHandler) return request;
     std::optional<URLRequest> next = request_->redirectHandler(redirectResponse, request);
     if (!next) {

@@ -7,7 +7,9 @@ namespace mugzap {
 
 namespace {
 
-void append(std::vector<std::uint8_t>& out, const std::string& text) { out.insert(out.end(), text.begin(), text.end()); }
+void append(std::vector<std::uint8_t>& out, const std::string& text) {
+    out.insert(out.end(), text.begin(), text.end());
+}
 
 // A name or file name inside a quoted multipart header: a quote or a line end would end it early.
 std::string quotedInHeader(const std::string& text) {
@@ -56,14 +58,16 @@ std::shared_ptr<VLQNetworkingParameter> VLQNetworkingParameter::parameterWithDic
                                                                                         std::string key) {
     std::optional<nlohmann::json> v;
     if (dictionary.is_object()) v = std::move(dictionary);
-    return std::make_shared<VLQNetworkingParameter>(std::move(key), std::move(v), VLQNetworkingParameterType::Collection);
+    return std::make_shared<VLQNetworkingParameter>(std::move(key), std::move(v),
+                                                    VLQNetworkingParameterType::Collection);
 }
 
 std::shared_ptr<VLQNetworkingParameter> VLQNetworkingParameter::parameterWithArray(nlohmann::json array,
                                                                                    std::string key) {
     std::optional<nlohmann::json> v;
     if (array.is_array()) v = std::move(array);
-    return std::make_shared<VLQNetworkingParameter>(std::move(key), std::move(v), VLQNetworkingParameterType::Collection);
+    return std::make_shared<VLQNetworkingParameter>(std::move(key), std::move(v),
+                                                    VLQNetworkingParameterType::Collection);
 }
 
 std::shared_ptr<VLQNetworkingParameter> VLQNetworkingParameter::parameterWithPath(const std::filesystem::path& path,

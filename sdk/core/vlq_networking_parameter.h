@@ -25,7 +25,8 @@ public:
     static std::shared_ptr<VLQNetworkingParameter> parameterWithDictionary(nlohmann::json dictionary, std::string key);
     static std::shared_ptr<VLQNetworkingParameter> parameterWithArray(nlohmann::json array, std::string key);
     // The file's bytes become the value when the file can be read; otherwise there is none.
-    static std::shared_ptr<VLQNetworkingParameter> parameterWithPath(const std::filesystem::path& path, std::string key);
+    static std::shared_ptr<VLQNetworkingParameter> parameterWithPath(const std::filesystem::path& path,
+                                                                     std::string key);
 
     VLQNetworkingParameter(std::string key, std::optional<nlohmann::json> value, VLQNetworkingParameterType type);
 
@@ -33,7 +34,9 @@ public:
     VLQNetworkingParameterType type() const { return type_; }
     // None for a file parameter (see fileData) or a value that is not there.
     const std::optional<nlohmann::json>& value() const { return value_; }
-    bool hasValue() const { return type_ == VLQNetworkingParameterType::File ? fileData_.has_value() : value_.has_value(); }
+    bool hasValue() const {
+        return type_ == VLQNetworkingParameterType::File ? fileData_.has_value() : value_.has_value();
+    }
     const std::optional<std::vector<std::uint8_t>>& fileData() const { return fileData_; }
     const std::filesystem::path& fileURL() const { return fileURL_; }
     const std::optional<std::string>& contentType() const { return contentType_; }

@@ -34,7 +34,8 @@ public:
 
     static std::shared_ptr<VLQNetworkingRequest> requestWithURL(const std::string& url);
     static std::shared_ptr<VLQNetworkingRequest> requestWithURL(const std::string& url, const std::string& requestType);
-    static std::shared_ptr<VLQNetworkingRequest> requestWithURL(const std::string& url, const nlohmann::json& dictionary);
+    static std::shared_ptr<VLQNetworkingRequest> requestWithURL(const std::string& url,
+                                                                const nlohmann::json& dictionary);
     static std::shared_ptr<VLQNetworkingRequest> requestWithURL(const std::string& url, const std::string& requestType,
                                                                 const nlohmann::json& dictionary);
     explicit VLQNetworkingRequest(const std::string& address, const std::string& requestType = "GET");

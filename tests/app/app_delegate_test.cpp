@@ -141,10 +141,15 @@ TEST_F(AppDelegateTest, OnlyTheAppsOwnLoginSchemeGoesToTheSocialNetworkClientAnd
     const std::string ours = std::string("fb") + kFacebookAppID + kFacebookURLSchemeSuffix;
     const std::string login = ours + "://authorize#access_token=x";
     const std::string shouted = "FB" + std::string(kFacebookAppID) + "MUGZAP://authorize#access_token=y";
-    const std::vector<std::string> opened = {login, shouted, "fb123456789012345mugzap://authorize#access_token=x",
-                                             ours + "x://authorize", "fb://profile/1", "mugzap://x", "https://fb.com", ours};
-    for (const std::string& url : opened)
-        EXPECT_TRUE(app->openURL(url)) << url;
+    const std::vector<std::string> opened = {login,
+                                             shouted,
+                                             "fb123456789012345mugzap://authorize#access_token=x",
+                                             ours + "x://authorize",
+                                             "fb://profile/1",
+                                             "mugzap://x",
+                                             "https://fb.com",
+                                             ours};
+    for (const std::string& url : opened) EXPECT_TRUE(app->openURL(url)) << url;
     EXPECT_EQ(callbacks, (std::vector<std::string>{login, shouted}));
 }
 

@@ -104,8 +104,7 @@ TEST_F(HomeTest, PhotosLongerThan1024AreFittedAndOthersGoAsTheyAre) {
         Size expected;
     };
     for (const Case& c : {Case{1024, 768, {1024, 768}}, Case{1025, 768, {1024, 768}}, Case{768, 1025, {768, 1024}},
-                          Case{2050, 1000, {1024, 500}},
-                          Case{1024, 1024, {1024, 1024}}}) {
+                          Case{2050, 1000, {1024, 500}}, Case{1024, 1024, {1024, 1024}}}) {
         home->imagePickerControllerDidFinishPickingImage(Image(test::solid(c.width, c.height, {90, 90, 90, 255})));
         auto editor = waitForEditor();
         ASSERT_TRUE(editor);
@@ -221,7 +220,8 @@ TEST_F(HomeTest, InstalledAppsAreOpenedByTheirSchemes) {
 
 TEST_F(HomeTest, AStorePageThatCannotOpenShowsTheOverlayError) {
     urls = RecordingUrlOpener(std::set<std::string>{});
-    home->alertViewDidDismissWithButtonIndex({"", "", "No thanks", {"Download"}, HomeViewController::kInstagramAlertTag}, 1);
+    home->alertViewDidDismissWithButtonIndex(
+        {"", "", "No thanks", {"Download"}, HomeViewController::kInstagramAlertTag}, 1);
     EXPECT_EQ(overlay.picture(), ProgressOverlay::Picture::Error);
     EXPECT_EQ(overlay.status(), "Can't open App Store");
     EXPECT_TRUE(urls.openedURLs().empty());

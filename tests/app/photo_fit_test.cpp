@@ -19,11 +19,14 @@ TEST(PhotoFit, ExifTurnedPhotosComeOutUpright) {
     Bitmap upright(w, h, AlphaInfo::NoneSkipLast);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            upright.setPixel(x, y, y < h / 2 ? Rgba{255, 0, 0, 255} : x < w / 2 ? Rgba{0, 0, 255, 255} : Rgba{0, 255, 0, 255});
+            upright.setPixel(x, y,
+                             y < h / 2   ? Rgba{255, 0, 0, 255}
+                             : x < w / 2 ? Rgba{0, 0, 255, 255}
+                                         : Rgba{0, 255, 0, 255});
     // The stored bitmap for orientation o is the one that o turns back into `upright`.
     const ImageOrientation inverse[] = {
-        ImageOrientation::Up,           ImageOrientation::Down,         ImageOrientation::Right,
-        ImageOrientation::Left,         ImageOrientation::UpMirrored,   ImageOrientation::DownMirrored,
+        ImageOrientation::Up,           ImageOrientation::Down,          ImageOrientation::Right,
+        ImageOrientation::Left,         ImageOrientation::UpMirrored,    ImageOrientation::DownMirrored,
         ImageOrientation::LeftMirrored, ImageOrientation::RightMirrored,
     };
     const int exifFor[] = {1, 3, 8, 6, 2, 4, 5, 7};

@@ -81,8 +81,9 @@ TEST_F(RatingPromptTest, RateItOpensTheReviewPageAndIsFinal) {
     alerts.pressButton(1);
     // No handler for the store's own scheme here: its web page opens instead.
     EXPECT_EQ(urls.openedURLs(), (std::vector<std::string>{"https://itunes.apple.com/us/app/id555?mt=8"}));
-    EXPECT_EQ(p->reviewURL(),
-              "itms-apps://itunes.apple.com/WebObjects/MZStore.woa/wa/viewContentsUserReviews?type=Purple+Software&id=555");
+    EXPECT_EQ(
+        p->reviewURL(),
+        "itms-apps://itunes.apple.com/WebObjects/MZStore.woa/wa/viewContentsUserReviews?type=Purple+Software&id=555");
     p->reportSignificantEvent(true);
     settle(*p);
     EXPECT_TRUE(alerts.visibleAlerts().empty());
@@ -107,8 +108,9 @@ TEST_F(RatingPromptTest, LeavingTheApplicationHidesTheAlertWithoutAnAnswer) {
     // The host reports its windows' state: active, then no window of ours active any more.
     ApplicationActivity activity;
     int becameActive = 0;
-    const ObserverToken token = NotificationCenter::defaultCenter().addObserver(
-        kApplicationDidBecomeActiveNotification, &activity, [&](const Notification&) { ++becameActive; });
+    const ObserverToken token =
+        NotificationCenter::defaultCenter().addObserver(kApplicationDidBecomeActiveNotification, &activity,
+                                                        [&](const Notification&) { ++becameActive; });
     activity.setActive(true);
     auto p = prompt("1.0");
     p->reportSignificantEvent(true);
@@ -135,7 +137,8 @@ TEST_F(RatingPromptTest, ConditionsInOrder) {
     EXPECT_FALSE(p->ratingConditionsHaveBeenMet());
     defaults->setDate("kRatingPromptFirstUseDate", Date(std::chrono::seconds(static_cast<long>(clock))));
     // A reminder request holds it back for three days.
-    defaults->setDate("kRatingPromptReminderRequestDate", Date(std::chrono::seconds(static_cast<long>(clock - 259000))));
+    defaults->setDate("kRatingPromptReminderRequestDate",
+                      Date(std::chrono::seconds(static_cast<long>(clock - 259000))));
     EXPECT_FALSE(p->ratingConditionsHaveBeenMet());
     clock += 1000;
     EXPECT_TRUE(p->ratingConditionsHaveBeenMet());

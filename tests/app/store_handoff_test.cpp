@@ -34,9 +34,8 @@ TEST_F(StoreHandOffTest, StoreRedirectOpensTheStorePageOnceAndNeverCompletes) {
         s.Get("/app/id42", [&](const auto&, auto& res) { res.set_content("page", "text/html"); });
     });
     const std::string storeUrl = "http://localhost:" + std::to_string(store->port()) + "/app";
-    test::StandInServer affiliate([&](httplib::Server& s) {
-        s.Get("/click", [&](const auto&, auto& res) { res.set_redirect(storeUrl, 302); });
-    });
+    test::StandInServer affiliate(
+        [&](httplib::Server& s) { s.Get("/click", [&](const auto&, auto& res) { res.set_redirect(storeUrl, 302); }); });
     linkShareHelper helper(urls, networking, linksTo(affiliate, "/click"));
     helper.switchToAppStoreWithItunesID("42");
     runFor(1.0);
@@ -56,8 +55,8 @@ TEST_F(StoreHandOffTest, ChainEndingElsewhereOpensTheStorePageFromTheCompletion)
 }
 
 TEST_F(StoreHandOffTest, NetworkFailureStillOpensTheStorePage) {
-    StoreLinks links{"http://127.0.0.1:" + std::to_string(test::closedPort()) + "/click?id=", "", "https://store.example/us/app/id",
-                     "localhost"};
+    StoreLinks links{"http://127.0.0.1:" + std::to_string(test::closedPort()) + "/click?id=", "",
+                     "https://store.example/us/app/id", "localhost"};
     linkShareHelper helper(urls, networking, links);
     helper.switchToAppStoreWithItunesID("abc");  // not numeric: passed through as it is
     runFor(0.5);
@@ -69,7 +68,8 @@ TEST(LinkShareHelper, UrlsKeepTheirStructure) {
     VLQNetworking networking;
     linkShareHelper helper(urls, networking);
     const std::string click = helper.affiliateURL("123");
-    EXPECT_NE(click.find("RD_PARM1=https%253A%252F%252Fitunes.apple.com%252Fapp%252Fid123%253Fmt%253D8%2526uo%253D4%2526partnerId%253D30"),
+    EXPECT_NE(click.find("RD_PARM1=https%253A%252F%252Fitunes.apple.com%252Fapp%252Fid123%253Fmt%253D8%2526uo%253D4%"
+                         "2526partnerId%253D30"),
               std::string::npos);
     EXPECT_EQ(helper.storePageURL("123"), "https://itunes.apple.com/us/app/id123?mt=8");
     EXPECT_EQ(urlHost("https://User@Itunes.Apple.com:443/x"), "itunes.apple.com");

@@ -111,8 +111,8 @@ TEST(ContainerTest, HeadersWeCannotReadAreRefused) {
         const char* what;
         std::uint8_t version, options;
     };
-    for (const Case& c : {Case{"version 3", 3, 1}, Case{"version 1", 1, 1}, Case{"version 0", 0, 0},
-                          Case{"version 255", 0xff, 1}}) {
+    for (const Case& c :
+         {Case{"version 3", 3, 1}, Case{"version 1", 1, 1}, Case{"version 0", 0, 0}, Case{"version 255", 0xff, 1}}) {
         Bytes container = good;
         container[0] = c.version;
         container[1] = c.options;
@@ -139,14 +139,13 @@ TEST(ContainerTest, OptionBitsBesideThePasswordBitAreIgnored) {
         container[1] = c.options;
         // The HMAC covers the header, so the changed byte is signed anew.
         const ByteView signedPart = ByteView(container).first(container.size() - 32);
-        const Bytes mac =
-            c.byPassword
-                ? hmac(DigestAlgorithm::sha256,
-                       view(CWCryptor::keyForPassword("pw", ByteView(container).subspan(10, 8), kSettings.HMACKeySettings)
-                                .value()),
-                       signedPart)
-                      .value()
-                : hmac(DigestAlgorithm::sha256, ByteView(HMACKey), signedPart).value();
+        const Bytes mac = c.byPassword ? hmac(DigestAlgorithm::sha256,
+                                              view(CWCryptor::keyForPassword("pw", ByteView(container).subspan(10, 8),
+                                                                             kSettings.HMACKeySettings)
+                                                       .value()),
+                                              signedPart)
+                                             .value()
+                                       : hmac(DigestAlgorithm::sha256, ByteView(HMACKey), signedPart).value();
         std::copy(mac.begin(), mac.end(), container.end() - 32);
         auto plain = c.byPassword ? CWDecryptor::decryptData(container, "pw")
                                   : CWDecryptor::decryptData(container, key, HMACKey);
@@ -171,18 +170,25 @@ TEST(ContainerTest, InputCutShortIsAnErrorAtEveryLength) {
 }
 
 TEST(ContainerTest, NonAsciiPasswordsUseAllTheirUtf8Bytes) {
-    const std::string password = "Gr\xc3\xbc\xc3\x9f" "e \xf0\x9f\x94\x91";  // "Grüße 🔑"
+    const std::string password =
+        "Gr\xc3\xbc\xc3\x9f"
+        "e \xf0\x9f\x94\x91";  // "Grüße 🔑"
     Bytes salt = patternBytes(8);
     auto key = CWCryptor::keyForPassword(password, salt, kSettings.keySettings).value();
     // The openssl command is the independent judge of PBKDF2 over those bytes.
-    std::string expected = commandOutput("openssl kdf -keylen 32 -kdfopt digest:SHA1 -kdfopt 'pass:" + password +
-                                         "' -kdfopt hexsalt:" + hex(salt) + " -kdfopt iter:10000 PBKDF2 | tr -d ':\\n'");
+    std::string expected =
+        commandOutput("openssl kdf -keylen 32 -kdfopt digest:SHA1 -kdfopt 'pass:" + password +
+                      "' -kdfopt hexsalt:" + hex(salt) + " -kdfopt iter:10000 PBKDF2 | tr -d ':\\n'");
     EXPECT_EQ(hex(key), testing::hex(testing::fromHex(expected)));
 
     Bytes container = encrypted(bytesOf("secret"), password);
     EXPECT_TRUE(CWDecryptor::decryptData(container, password).ok());
-    const std::string latin1 = "Gr\xfc\xdf" "e \xf0\x9f\x94\x91";
-    const std::string decomposed = "Gru\xcc\x88\xc3\x9f" "e \xf0\x9f\x94\x91";
+    const std::string latin1 =
+        "Gr\xfc\xdf"
+        "e \xf0\x9f\x94\x91";
+    const std::string decomposed =
+        "Gru\xcc\x88\xc3\x9f"
+        "e \xf0\x9f\x94\x91";
     EXPECT_EQ(codeOf(CWDecryptor::decryptData(container, latin1)), kCWCryptorErrorHMACMismatch);
     EXPECT_EQ(codeOf(CWDecryptor::decryptData(container, decomposed)), kCWCryptorErrorHMACMismatch);
 }
@@ -202,7 +208,8 @@ TEST(ContainerTest, KeyBasedContainersAndTheirMixUps) {
     Bytes forged = encrypted(bytesOf("forged"), "");
     EXPECT_EQ(codeOf(CWDecryptor::decryptData(forged, key, HMACKey)), kCWCryptorErrorKeyKindMismatch);
     EXPECT_EQ(codeOf(CWDecryptor::decryptData(forged, key, {})), kCWCryptorErrorKeyKindMismatch);
-    EXPECT_EQ(codeOf(CWDecryptor::decryptData(encrypted(bytesOf("x"), "pw"), key, HMACKey)), kCWCryptorErrorKeyKindMismatch);
+    EXPECT_EQ(codeOf(CWDecryptor::decryptData(encrypted(bytesOf("x"), "pw"), key, HMACKey)),
+              kCWCryptorErrorKeyKindMismatch);
 
     // Without an HMAC key there is no HMAC at all.
     Bytes bare = CWEncryptor::encryptData(bytesOf("no mac"), kSettings, key, {}).value();

@@ -30,9 +30,11 @@ void handOver(CWHMACLane& lane, ByteView bytes) {
 TEST(HMACLaneTest, MixedHandOversGiveTheMACOfTheBytesInOrder) {
     Bytes key = bytesOf("lane key");
     Bytes all = patternBytes(3'000'000);
-    CWHMACLane lane(HmacContext::create(DigestAlgorithm::sha256, key).value(), "test.hmac", CWHMACLane::Recycling::drop);
+    CWHMACLane lane(HmacContext::create(DigestAlgorithm::sha256, key).value(), "test.hmac",
+                    CWHMACLane::Recycling::drop);
     std::size_t at = 0;
-    for (std::size_t size : {5, 100, 200'000, 7, 300'000, 300'000, 300'000, 300'000, 300'000, 33, 50'000, 10, 1'000'000}) {
+    for (std::size_t size :
+         {5, 100, 200'000, 7, 300'000, 300'000, 300'000, 300'000, 300'000, 33, 50'000, 10, 1'000'000}) {
         ByteView part = ByteView(all).subspan(at, size);
         // Borrowed: the small ones, and one too large to be hashed at once.
         if (size < 1000 || size == 50'000) lane.update(part);

@@ -25,16 +25,15 @@ using testing::patternBytes;
 class OpenSSLFormatTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        directory_ = std::filesystem::temp_directory_path() /
-                     ("cwcrypt-openssl-test-" + hex(randomBytes(6).value()));
+        directory_ = std::filesystem::temp_directory_path() / ("cwcrypt-openssl-test-" + hex(randomBytes(6).value()));
         std::filesystem::create_directories(directory_);
     }
     void TearDown() override { std::filesystem::remove_all(directory_); }
 
     std::string path(const std::string& name) const { return (directory_ / name).string(); }
     void write(const std::string& name, ByteView bytes) const {
-        std::ofstream(path(name), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                          static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(path(name), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     Bytes read(const std::string& name) const {
         std::ifstream in(path(name), std::ios::binary);
@@ -48,12 +47,14 @@ TEST_F(OpenSSLFormatTest, KeyAndIVDerivationMatchesTheOpensslCommandForEveryKeyS
     Bytes salt = fromHex("0102030405060708");
     for (const std::string password : {"secret", "", "p\xc3\xa4ss w\xc3\xb6rd"}) {
         for (int bits : {128, 192, 256}) {
-            std::string printed = commandOutput("openssl enc -aes-" + std::to_string(bits) +
-                                                "-cbc -md md5 -P -S 0102030405060708 -pass 'pass:" + password + "' 2>/dev/null");
+            std::string printed =
+                commandOutput("openssl enc -aes-" + std::to_string(bits) +
+                              "-cbc -md md5 -P -S 0102030405060708 -pass 'pass:" + password + "' 2>/dev/null");
             std::smatch key, iv;
             ASSERT_TRUE(std::regex_search(printed, key, std::regex("key=([0-9A-F]+)"))) << printed;
             ASSERT_TRUE(std::regex_search(printed, iv, std::regex("iv *=([0-9A-F]+)"))) << printed;
-            auto derived = deriveOpenSSLKeyAndIV(bytesOf(password), salt, static_cast<std::size_t>(bits / 8), 16).value();
+            auto derived =
+                deriveOpenSSLKeyAndIV(bytesOf(password), salt, static_cast<std::size_t>(bits / 8), 16).value();
             EXPECT_EQ(hex(derived.key), hex(fromHex(key[1].str()))) << bits << " '" << password << "'";
             EXPECT_EQ(hex(derived.IV), hex(fromHex(iv[1].str()))) << bits << " '" << password << "'";
         }
@@ -114,7 +115,8 @@ TEST_F(OpenSSLFormatTest, WrongMagicShortInputAndWrongPasswordFail) {
         ASSERT_FALSE(cut.ok()) << length;
         EXPECT_EQ(cut.error().code, kCWCryptorErrorTruncatedData) << length;
     }
-    auto partialBlock = CWOpenSSLDecryptor::decryptData(ByteView(good).first(good.size() - 1), kCWCryptorAES256Settings, "pw");
+    auto partialBlock =
+        CWOpenSSLDecryptor::decryptData(ByteView(good).first(good.size() - 1), kCWCryptorAES256Settings, "pw");
     ASSERT_FALSE(partialBlock.ok());
     EXPECT_EQ(partialBlock.error().code, static_cast<int>(CryptoStatus::alignmentError));
     // Nothing authenticates this format: a wrong password fails on the padding, or gives other bytes.

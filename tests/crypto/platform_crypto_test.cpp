@@ -90,7 +90,8 @@ TEST(PlatformCryptoTest, DecryptionTellsBadPaddingFromBrokenBlocks) {
         {"no ciphertext at all", {}, CryptoStatus::alignmentError},
         {"a partial block", Bytes(cipher.begin(), cipher.end() - 1), CryptoStatus::alignmentError},
         {"bad padding", badPadding, CryptoStatus::decodeError},
-        {"wrong key", crypt(CipherOperation::encrypt, patternBytes(16), iv, Bytes(32, 0x55), 32), CryptoStatus::decodeError},
+        {"wrong key", crypt(CipherOperation::encrypt, patternBytes(16), iv, Bytes(32, 0x55), 32),
+         CryptoStatus::decodeError},
     };
     for (const Case& c : cases) {
         std::optional<Error> failure;

@@ -105,5 +105,4 @@ protected:
     std::vector<Image> sharedPictures;
 };
 
-
 }  // namespace mugzap

@@ -35,8 +35,8 @@ protected:
 
     // A 640 × 480 photo with two level faces, bombed once, the bombing over.
     std::shared_ptr<ZiraDorevViewController> openBombedEditor() {
-        auto editor = openEditor(Image(test::solid(640, 480, {170, 150, 120, 255})),
-                                 {face(60, 150, 120), face(420, 170, 120)});
+        auto editor =
+            openEditor(Image(test::solid(640, 480, {170, 150, 120, 255})), {face(60, 150, 120), face(420, 170, 120)});
         waitForBombingToEnd();
         touches.setRoot(host.window());
         return editor;

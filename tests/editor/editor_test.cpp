@@ -32,7 +32,8 @@ TEST_F(EditorTest, BombingsCycleTheSourceAndCoverEveryOtherFace) {
     auto editor = openEditor(kPhoto, {face(400, 100, 80), face(20, 150, 90), leaning});
     ASSERT_EQ(editor->totalNumberOfFaces(), 3);
     EXPECT_EQ(editor->faces()[0].place->frame(), Rect(20, 160, 90, 90));
-    EXPECT_EQ(editor->faces()[1].inPlace->tag(), angleTag(zaraAngle(leaning.leftEyePosition, leaning.rightEyePosition)));
+    EXPECT_EQ(editor->faces()[1].inPlace->tag(),
+              angleTag(zaraAngle(leaning.leftEyePosition, leaning.rightEyePosition)));
     EXPECT_NEAR(editor->faces()[1].inPlace->tag(), 300, 1);
 
     // The first bombing ran by itself: face 0 over faces 1 and 2.
@@ -202,18 +203,21 @@ TEST_F(EditorTest, CutOutsAreOvalsEvenSizedAndUpright) {
     const Image& upright = editor->faces()[1].upright;
     ASSERT_EQ(upright.size(), (Size{120, 120}));
     const Bitmap& b = upright.bitmap();
-    EXPECT_EQ(b.pixel(0, 0).a, 0);        // outside the oval
+    EXPECT_EQ(b.pixel(0, 0).a, 0);  // outside the oval
     EXPECT_EQ(b.pixel(119, 119).a, 0);
-    EXPECT_EQ(b.pixel(60, 60).a, 255);    // the middle of the face
+    EXPECT_EQ(b.pixel(60, 60).a, 255);  // the middle of the face
     EXPECT_NEAR(editor->faces()[1].inPlace->tag(), 500, 1);
 }
 
 TEST_F(EditorTest, SnapshotsAreAtMost1024PixelsAndJpegCompressed) {
-    struct Case { int w, h; Size out; };
+    struct Case {
+        int w, h;
+        Size out;
+    };
     const Case cases[] = {{3000, 2000, {1024, 683}}, {800, 600, {800, 600}}};
     for (const Case& c : cases) {
-        auto editor = openEditor(Image(test::solid(c.w, c.h, {90, 90, 200, 255})),
-                                 {face(100, 100, 150), face(500, 100, 150)});
+        auto editor =
+            openEditor(Image(test::solid(c.w, c.h, {90, 90, 200, 255})), {face(100, 100, 150), face(500, 100, 150)});
         const Image snapshot = editor->takeSnapShot();
         EXPECT_EQ(snapshot.size(), c.out) << c.w;
         EXPECT_FALSE(editor->takeSnapShotJpeg().empty());
@@ -261,8 +265,8 @@ TEST_F(EditorTest, LogLinesBeginWithTheOperationAndItsLine) {
     auto editor = openEditor(kPhoto, {face(20, 100, 80), face(300, 100, 80)});
     (void)editor->takeSnapShot();
     const auto lines = console.lines();
-    for (const char* message : {"num of features: 2", "zaraFeature.bounds: ", "ANGLE: ", "iv.frame: ", "switchFaces: ",
-                                "IMGI SIZE: "}) {
+    for (const char* message :
+         {"num of features: 2", "zaraFeature.bounds: ", "ANGLE: ", "iv.frame: ", "switchFaces: ", "IMGI SIZE: "}) {
         SCOPED_TRACE(message);
         const auto line = std::find_if(lines.begin(), lines.end(),
                                        [&](const std::string& l) { return l.find(message) != std::string::npos; });

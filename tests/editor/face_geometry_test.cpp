@@ -8,12 +8,16 @@ namespace mugzap::editor {
 namespace {
 
 TEST(FaceGeometry, AnglesAndTags) {
-    struct Case { Point left, right; int tag; double degrees; };
+    struct Case {
+        Point left, right;
+        int tag;
+        double degrees;
+    };
     const Case cases[] = {
-        {{100, 200}, {160, 200}, 0, 0},          // eyes level
-        {{100, 200}, {160, 260}, 785, 45},       // right eye higher by the eyes' distance
+        {{100, 200}, {160, 200}, 0, 0},     // eyes level
+        {{100, 200}, {160, 260}, 785, 45},  // right eye higher by the eyes' distance
         {{100, 260}, {160, 200}, -785, -45},
-        {{0, 0}, {1000, -0.9f}, 0, -0.0516},      // -0.0009 rad truncates toward zero, not to -1
+        {{0, 0}, {1000, -0.9f}, 0, -0.0516},  // -0.0009 rad truncates toward zero, not to -1
         {{100, 100}, {100, 160}, 1570, 90},
     };
     for (const Case& c : cases) {
@@ -40,7 +44,9 @@ TEST(FaceGeometry, EvenSizes) {
 
 TEST(FaceGeometry, FacesAreNumberedLeftToRight) {
     std::vector<FaceFeature> faces = {
-        {Rect(500, 0, 10, 10), {}, {}}, {Rect(20, 5, 10, 10), {}, {}}, {Rect(300, 1, 10, 10), {}, {}},
+        {Rect(500, 0, 10, 10), {}, {}},
+        {Rect(20, 5, 10, 10), {}, {}},
+        {Rect(300, 1, 10, 10), {}, {}},
         {Rect(20, 9, 10, 10), {}, {}},  // same left edge as the second: keeps its place after it
     };
     const auto sorted = sortedLeftToRight(faces);
@@ -64,11 +70,15 @@ TEST(FaceGeometry, SourcesCycleAndTargetsAreTheOthers) {
 }
 
 TEST(FaceGeometry, CopiesAreEnlargedOnlyForSourcesLeaningMoreThanFiveDegrees) {
-    struct Case { int sourceTag; Rect target; Rect frame; };
+    struct Case {
+        int sourceTag;
+        Rect target;
+        Rect frame;
+    };
     const Case cases[] = {
-        {88, {100, 100, 80, 80}, {96, 96, 88, 88}},      // 5.04 degrees
-        {-88, {100, 100, 80, 80}, {96, 96, 88, 88}},     // the lean is taken by its size
-        {87, {100, 100, 80, 80}, {100, 100, 80, 80}},    // 4.98 degrees
+        {88, {100, 100, 80, 80}, {96, 96, 88, 88}},    // 5.04 degrees
+        {-88, {100, 100, 80, 80}, {96, 96, 88, 88}},   // the lean is taken by its size
+        {87, {100, 100, 80, 80}, {100, 100, 80, 80}},  // 4.98 degrees
         {-87, {100, 100, 80, 80}, {100, 100, 80, 80}},
         {0, {100.3f, 50.6f, 80, 80}, {100, 50, 81, 81}},  // rounded out to whole points
     };

@@ -19,9 +19,9 @@ TEST(HairlineToChinBox, UprightFaceGrowsOnlyUpwards) {
 TEST(HairlineToChinBox, TiltedFaceGrowsTowardsTheTopOfItsHead) {
     struct Case {
         const char* name;
-        Point rightEye;          // the left eye is at (0, 0), y downwards
-        float expectedGrowthX;   // sign of the centre's horizontal move
-        float expectedGrowthY;   // sign of the centre's vertical move
+        Point rightEye;         // the left eye is at (0, 0), y downwards
+        float expectedGrowthX;  // sign of the centre's horizontal move
+        float expectedGrowthY;  // sign of the centre's vertical move
     };
     const Case cases[] = {
         {"leaning counter-clockwise as seen: head top to the left", {10, -10}, -1, -1},

@@ -49,7 +49,9 @@ double tilt(const DetectedFace& face) {
                       face.rightEyePosition->x - face.leftEyePosition->x);
 }
 
-bool contains(const Rect& r, Point p) { return p.x >= r.minX() && p.x <= r.maxX() && p.y >= r.minY() && p.y <= r.maxY(); }
+bool contains(const Rect& r, Point p) {
+    return p.x >= r.minX() && p.x <= r.maxX() && p.y >= r.minY() && p.y <= r.maxY();
+}
 
 // Upright faces counted by eye on each photo (sideways and upside-down
 // floating crew and faces hidden by more than half are not counted), and how

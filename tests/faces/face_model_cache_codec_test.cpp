@@ -68,7 +68,11 @@ TEST(LandmarkCacheCodec, RefusesEveryCutAndDamagedCount) {
         const std::vector<std::uint8_t> cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length));
         EXPECT_FALSE(decodeLandmarkCache(asBytes(cut), kStamp)) << "cut at " << length;
     }
-    struct Case { const char* what; std::size_t offset; std::uint32_t value; };
+    struct Case {
+        const char* what;
+        std::size_t offset;
+        std::uint32_t value;
+    };
     const Case cases[] = {
         {"too few points for the eyes", kCoordinateCount, 4},
         {"an odd coordinate count", kCoordinateCount, kLandmarkCoordinates - 1},

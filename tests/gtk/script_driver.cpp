@@ -81,196 +81,242 @@ bool saveSnapshot(Gtk::Window& window, const std::string& path) {
 const std::map<std::string, ScriptDriver::StepKind>& ScriptDriver::stepKinds() {
     using Args = std::vector<std::string>;
     static const std::map<std::string, StepKind> kinds = {
-        {"open", {1, [](ScriptDriver& d, const Args& a) {
-             d.app_.open(Gio::File::create_for_commandline_arg(a[0]));
-             return done();
-         }}},
-        {"wait-home", {0, [](ScriptDriver& d, const Args&) -> Poll {
-             auto since = std::make_shared<double>(0);
-             return [&d, since] {
-                 if (!d.homeShown()) return (*since = 0), false;
-                 if (*since == 0) *since = MainQueue::now();
-                 return MainQueue::now() - *since >= kSettleSeconds;
-             };
-         }}},
-        {"wait-bombing", {0, [](ScriptDriver& d, const Args& a) -> Poll {
-             const std::string flash = a.empty() ? "" : a[0];
-             return [&d, flash, flashSaved = false, seenAt = 0.0]() mutable {
-                 auto home = d.app_.delegate()->homeScreen();
-                 auto editor = home ? home->editor() : nullptr;
-                 if (!editor || editor->isLoading() || editor->pastedCopies().empty()) return false;
-                 // The bombing's flash covers the whole window until its animation has ended.
-                 const View* window = editor->view()->superview();
-                 const bool moving = d.app_.window()->isTransitioning();
-                 const bool flashing = !d.app_.window()->windowOverlay()->subviews().empty();
-                 if (flashing && !moving && !flash.empty() && !flashSaved)
-                     flashSaved = saveSnapshot(*d.app_.window(), flash);  // evidence, not checked
-                 if (!window || flashing || moving) return false;
-                 const double now = MainQueue::now();
-                 if (seenAt == 0) {
-                     seenAt = now;
-                     const double from = d.app_.photoOpenedAt() > 0 ? d.app_.photoOpenedAt() : d.stepStartedAt_;
-                     std::printf("mugzap-app: the first bombing ended %.2f s after the photo was chosen\n", now - from);
-                     std::fflush(stdout);
-                 }
-                 return now - seenAt >= 0.2;  // one more frame, so that the end state is on screen
-             };
-         }}},
-        {"wait-alert", {0, [](ScriptDriver& d, const Args&) -> Poll {
-             return [&d, before = d.alertsPresented_, seenAt = 0.0]() mutable {
-                 if (d.alertsPresented_ == before) return false;
-                 if (seenAt == 0) seenAt = MainQueue::now();
-                 return MainQueue::now() - seenAt >= kSettleSeconds;  // drawn by then
-             };
-         }}},
-        {"tap", {1, [](ScriptDriver& d, const Args& a) -> Poll {
-             SceneWidget* scene = d.topScene();
-             if (!scene || !scene->tap(parsePoint(a[0]))) d.fail("nothing on screen takes a tap at " + a[0]);
-             return done();
-         }}},
-        {"drag", {2, [](ScriptDriver& d, const Args& a) -> Poll {
-             SceneWidget* scene = d.topScene();
-             const Point from = parsePoint(a[0]), by = parsePoint(a[1]);
-             if (!scene || !scene->drag(from, by)) d.fail("nothing on screen can be dragged at " + a[0]);
-             return done();
-         }}},
-        {"bar-button", {1, [](ScriptDriver& d, const Args& a) -> Poll {
-             const std::string title = joined(a);
-             for (Gtk::Window* window : Gtk::Window::list_toplevels()) {
-                 if (!window->get_visible()) continue;
-                 if (Gtk::Button* button = findButton(*window, title)) {
-                     button->activate();
-                     return done();
-                 }
-             }
-             d.fail("no button \"" + title + "\" on screen");
-             return done();
-         }}},
+        {"open",
+         {1,
+          [](ScriptDriver& d, const Args& a) {
+              d.app_.open(Gio::File::create_for_commandline_arg(a[0]));
+              return done();
+          }}},
+        {"wait-home",
+         {0,
+          [](ScriptDriver& d, const Args&) -> Poll {
+              auto since = std::make_shared<double>(0);
+              return [&d, since] {
+                  if (!d.homeShown()) return (*since = 0), false;
+                  if (*since == 0) *since = MainQueue::now();
+                  return MainQueue::now() - *since >= kSettleSeconds;
+              };
+          }}},
+        {"wait-bombing",
+         {0,
+          [](ScriptDriver& d, const Args& a) -> Poll {
+              const std::string flash = a.empty() ? "" : a[0];
+              return [&d, flash, flashSaved = false, seenAt = 0.0]() mutable {
+                  auto home = d.app_.delegate()->homeScreen();
+                  auto editor = home ? home->editor() : nullptr;
+                  if (!editor || editor->isLoading() || editor->pastedCopies().empty()) return false;
+                  // The bombing's flash covers the whole window until its animation has ended.
+                  const View* window = editor->view()->superview();
+                  const bool moving = d.app_.window()->isTransitioning();
+                  const bool flashing = !d.app_.window()->windowOverlay()->subviews().empty();
+                  if (flashing && !moving && !flash.empty() && !flashSaved)
+                      flashSaved = saveSnapshot(*d.app_.window(), flash);  // evidence, not checked
+                  if (!window || flashing || moving) return false;
+                  const double now = MainQueue::now();
+                  if (seenAt == 0) {
+                      seenAt = now;
+                      const double from = d.app_.photoOpenedAt() > 0 ? d.app_.photoOpenedAt() : d.stepStartedAt_;
+                      std::printf("mugzap-app: the first bombing ended %.2f s after the photo was chosen\n",
+                                  now - from);
+                      std::fflush(stdout);
+                  }
+                  return now - seenAt >= 0.2;  // one more frame, so that the end state is on screen
+              };
+          }}},
+        {"wait-alert",
+         {0,
+          [](ScriptDriver& d, const Args&) -> Poll {
+              return [&d, before = d.alertsPresented_, seenAt = 0.0]() mutable {
+                  if (d.alertsPresented_ == before) return false;
+                  if (seenAt == 0) seenAt = MainQueue::now();
+                  return MainQueue::now() - seenAt >= kSettleSeconds;  // drawn by then
+              };
+          }}},
+        {"tap",
+         {1,
+          [](ScriptDriver& d, const Args& a) -> Poll {
+              SceneWidget* scene = d.topScene();
+              if (!scene || !scene->tap(parsePoint(a[0]))) d.fail("nothing on screen takes a tap at " + a[0]);
+              return done();
+          }}},
+        {"drag",
+         {2,
+          [](ScriptDriver& d, const Args& a) -> Poll {
+              SceneWidget* scene = d.topScene();
+              const Point from = parsePoint(a[0]), by = parsePoint(a[1]);
+              if (!scene || !scene->drag(from, by)) d.fail("nothing on screen can be dragged at " + a[0]);
+              return done();
+          }}},
+        {"bar-button",
+         {1,
+          [](ScriptDriver& d, const Args& a) -> Poll {
+              const std::string title = joined(a);
+              for (Gtk::Window* window : Gtk::Window::list_toplevels()) {
+                  if (!window->get_visible()) continue;
+                  if (Gtk::Button* button = findButton(*window, title)) {
+                      button->activate();
+                      return done();
+                  }
+              }
+              d.fail("no button \"" + title + "\" on screen");
+              return done();
+          }}},
         // The editor: its instructions, its pasted copies.
-        {"close-instructions", {0, [](ScriptDriver& d, const Args&) -> Poll {
-             return [&d, tapped = false]() mutable {
-                 auto editor = editorOf(d.app_);
-                 if (!editor || editor->instructionView().isHidden()) return true;
-                 if (!tapped && editor->instructionView().alpha() >= 1.0f && d.topScene()) {
-                     const Rect r = editor->instructionView().frame();
-                     tapped = d.topScene()->tap({r.midX(), r.midY()});
-                 }
-                 return false;
-             };
-         }}},
-        {"tap-copy", {1, [](ScriptDriver& d, const Args& a) -> Poll {
-             auto editor = editorOf(d.app_);
-             const auto at = editor ? copyOnScreen(*editor, a[0]) : std::nullopt;
-             if (!at || !d.topScene() || !d.topScene()->tap(*at)) d.fail("no pasted copy " + a[0] + " to tap");
-             return done();
-         }}},
-        {"drag-copy", {2, [](ScriptDriver& d, const Args& a) -> Poll {
-             auto editor = editorOf(d.app_);
-             const auto at = editor ? copyOnScreen(*editor, a[0]) : std::nullopt;
-             if (!at || !d.topScene() || !d.topScene()->drag(*at, parsePoint(a[1]))) {
-                 d.fail("no pasted copy " + a[0] + " to drag");
-                 return done();
-             }
-             const auto moved = copyOnScreen(*editor, a[0]);
-             const Point by = parsePoint(a[1]);
-             if (!moved || std::abs(moved->x - at->x - by.x) > 1 || std::abs(moved->y - at->y - by.y) > 1)
-                 d.fail("pasted copy " + a[0] + " did not follow the drag");
-             return done();
-         }}},
-        {"expect-selected", {0, [](ScriptDriver& d, const Args&) -> Poll {
-             return [&d] {
-                 auto editor = editorOf(d.app_);
-                 return editor && editor->isEditing();
-             };
-         }}},
+        {"close-instructions",
+         {0,
+          [](ScriptDriver& d, const Args&) -> Poll {
+              return [&d, tapped = false]() mutable {
+                  auto editor = editorOf(d.app_);
+                  if (!editor || editor->instructionView().isHidden()) return true;
+                  if (!tapped && editor->instructionView().alpha() >= 1.0f && d.topScene()) {
+                      const Rect r = editor->instructionView().frame();
+                      tapped = d.topScene()->tap({r.midX(), r.midY()});
+                  }
+                  return false;
+              };
+          }}},
+        {"tap-copy",
+         {1,
+          [](ScriptDriver& d, const Args& a) -> Poll {
+              auto editor = editorOf(d.app_);
+              const auto at = editor ? copyOnScreen(*editor, a[0]) : std::nullopt;
+              if (!at || !d.topScene() || !d.topScene()->tap(*at)) d.fail("no pasted copy " + a[0] + " to tap");
+              return done();
+          }}},
+        {"drag-copy",
+         {2,
+          [](ScriptDriver& d, const Args& a) -> Poll {
+              auto editor = editorOf(d.app_);
+              const auto at = editor ? copyOnScreen(*editor, a[0]) : std::nullopt;
+              if (!at || !d.topScene() || !d.topScene()->drag(*at, parsePoint(a[1]))) {
+                  d.fail("no pasted copy " + a[0] + " to drag");
+                  return done();
+              }
+              const auto moved = copyOnScreen(*editor, a[0]);
+              const Point by = parsePoint(a[1]);
+              if (!moved || std::abs(moved->x - at->x - by.x) > 1 || std::abs(moved->y - at->y - by.y) > 1)
+                  d.fail("pasted copy " + a[0] + " did not follow the drag");
+              return done();
+          }}},
+        {"expect-selected",
+         {0,
+          [](ScriptDriver& d, const Args&) -> Poll {
+              return [&d] {
+                  auto editor = editorOf(d.app_);
+                  return editor && editor->isEditing();
+              };
+          }}},
         // A bar item (a view, not a button): the index counts the left items, then the right ones, then the title.
-        {"tap-bar-item", {1, [](ScriptDriver& d, const Args& a) -> Poll {
-             const auto& scenes = d.app_.window()->barScenes();
-             const auto i = static_cast<std::size_t>(std::stoul(a[0]));
-             if (i >= scenes.size() || !scenes[i]->root()) {
-                 d.fail("no bar item " + a[0]);
-                 return done();
-             }
-             const Rect r = scenes[i]->root()->bounds();
-             if (!scenes[i]->tap({r.midX(), r.midY()})) d.fail("bar item " + a[0] + " takes no tap");
-             return done();
-         }}},
+        {"tap-bar-item",
+         {1,
+          [](ScriptDriver& d, const Args& a) -> Poll {
+              const auto& scenes = d.app_.window()->barScenes();
+              const auto i = static_cast<std::size_t>(std::stoul(a[0]));
+              if (i >= scenes.size() || !scenes[i]->root()) {
+                  d.fail("no bar item " + a[0]);
+                  return done();
+              }
+              const Rect r = scenes[i]->root()->bounds();
+              if (!scenes[i]->tap({r.midX(), r.midY()})) d.fail("bar item " + a[0] + " takes no tap");
+              return done();
+          }}},
         // The centre of the top screen's view with the tag (a table row's button, say).
-        {"tap-tag", {1, [](ScriptDriver& d, const Args& a) -> Poll {
-             SceneWidget* scene = d.topScene();
-             View* view = scene && scene->root() ? scene->root()->viewWithTag(std::stoi(a[0])) : nullptr;
-             if (!view || !view->superview() ||
-                 !scene->tap(view->superview()->convertPointToView(view->center(), nullptr)))
-                 d.fail("nothing tagged " + a[0] + " takes a tap");
-             return done();
-         }}},
+        {"tap-tag",
+         {1,
+          [](ScriptDriver& d, const Args& a) -> Poll {
+              SceneWidget* scene = d.topScene();
+              View* view = scene && scene->root() ? scene->root()->viewWithTag(std::stoi(a[0])) : nullptr;
+              if (!view || !view->superview() ||
+                  !scene->tap(view->superview()->convertPointToView(view->center(), nullptr)))
+                  d.fail("nothing tagged " + a[0] + " takes a tap");
+              return done();
+          }}},
         // The main window's size in points (a landscape shape turns the editor's screen).
-        {"resize", {1, [](ScriptDriver& d, const Args& a) -> Poll {
-             const Point size = parsePoint(a[0]);
-             d.app_.window()->set_default_size(static_cast<int>(size.x), static_cast<int>(size.y));
-             return done();
-         }}},
-        {"expect-landscape", {0, [](ScriptDriver& d, const Args&) -> Poll {
-             return [&d] {
-                 auto editor = editorOf(d.app_);
-                 return editor && isLandscape(editor->interfaceOrientation());
-             };
-         }}},
+        {"resize",
+         {1,
+          [](ScriptDriver& d, const Args& a) -> Poll {
+              const Point size = parsePoint(a[0]);
+              d.app_.window()->set_default_size(static_cast<int>(size.x), static_cast<int>(size.y));
+              return done();
+          }}},
+        {"expect-landscape",
+         {0,
+          [](ScriptDriver& d, const Args&) -> Poll {
+              return [&d] {
+                  auto editor = editorOf(d.app_);
+                  return editor && isLandscape(editor->interfaceOrientation());
+              };
+          }}},
         // Takes the alerts with the tag away without an answer, as leaving the application does.
-        {"dismiss-alerts", {1, [](ScriptDriver& d, const Args& a) {
-             d.app_.alerts()->dismissAlertsWithTag(std::stoi(a[0]));
-             return done();
-         }}},
+        {"dismiss-alerts",
+         {1,
+          [](ScriptDriver& d, const Args& a) {
+              d.app_.alerts()->dismissAlertsWithTag(std::stoi(a[0]));
+              return done();
+          }}},
         // While the editor finds its faces, the header bar's buttons and items take no input.
-        {"expect-bar-inactive-while-loading", {0, [](ScriptDriver& d, const Args&) -> Poll {
-             return [&d] {
-                 auto editor = editorOf(d.app_);
-                 if (!editor || !editor->isLoading() || d.app_.window()->visibleScreenOwner() != editor) return false;
-                 if (d.app_.window()->isBarSensitive()) d.fail("the bar takes input while the editor loads");
-                 return true;
-             };
-         }}},
-        {"close-modal", {0, [](ScriptDriver& d, const Args&) {
-             d.app_.window()->closeTopModal();
-             return done();
-         }}},
-        {"wait", {1, [](ScriptDriver&, const Args& a) -> Poll {
-             const double until = MainQueue::now() + std::stod(a[0]);
-             return [until] { return MainQueue::now() >= until; };
-         }}},
-        {"watch-overlay", {1, [](ScriptDriver& d, const Args& a) {
-             // Evidence of the overlay on the way, whenever it shows; not checked.
-             d.watchers_.push_back([&d, path = a[0]] {
-                 return ProgressOverlay::sharedView().visible() && !d.app_.window()->isTransitioning() &&
-                        saveSnapshot(*d.app_.window(), path);
-             });
-             return done();
-         }}},
-        {"expect-window", {1, [](ScriptDriver& d, const Args& a) -> Poll {
-             return [&d, title = joined(a)] {
-                 Gtk::Window* shown = d.newestOtherWindow();
-                 return shown && shown->get_title().raw() == title;
-             };
-         }}},
-        {"snapshot", {1, [](ScriptDriver& d, const Args& a) -> Poll {
-             return [&d, path = a[0], attempts = 0]() mutable {
-                 Gtk::Window* other = d.newestOtherWindow();
-                 if (saveSnapshot(other ? *other : *d.app_.window(), path)) {
-                     std::printf("mugzap-app: saved %s\n", path.c_str());
-                     std::fflush(stdout);
-                     return true;
-                 }
-                 if (++attempts >= kSnapshotAttempts) d.fail("could not save " + path);
-                 return false;
-             };
-         }}},
-        {"expect-file", {1, [](ScriptDriver&, const Args& a) -> Poll {
-             return [pattern = a[0]] { return anyMatch(pattern); };
-         }}},
-        {"quit", {0, [](ScriptDriver& d, const Args&) {
-             d.finish(0);
-             return done();
-         }}},
+        {"expect-bar-inactive-while-loading",
+         {0,
+          [](ScriptDriver& d, const Args&) -> Poll {
+              return [&d] {
+                  auto editor = editorOf(d.app_);
+                  if (!editor || !editor->isLoading() || d.app_.window()->visibleScreenOwner() != editor) return false;
+                  if (d.app_.window()->isBarSensitive()) d.fail("the bar takes input while the editor loads");
+                  return true;
+              };
+          }}},
+        {"close-modal",
+         {0,
+          [](ScriptDriver& d, const Args&) {
+              d.app_.window()->closeTopModal();
+              return done();
+          }}},
+        {"wait",
+         {1,
+          [](ScriptDriver&, const Args& a) -> Poll {
+              const double until = MainQueue::now() + std::stod(a[0]);
+              return [until] { return MainQueue::now() >= until; };
+          }}},
+        {"watch-overlay",
+         {1,
+          [](ScriptDriver& d, const Args& a) {
+              // Evidence of the overlay on the way, whenever it shows; not checked.
+              d.watchers_.push_back([&d, path = a[0]] {
+                  return ProgressOverlay::sharedView().visible() && !d.app_.window()->isTransitioning() &&
+                         saveSnapshot(*d.app_.window(), path);
+              });
+              return done();
+          }}},
+        {"expect-window",
+         {1,
+          [](ScriptDriver& d, const Args& a) -> Poll {
+              return [&d, title = joined(a)] {
+                  Gtk::Window* shown = d.newestOtherWindow();
+                  return shown && shown->get_title().raw() == title;
+              };
+          }}},
+        {"snapshot",
+         {1,
+          [](ScriptDriver& d, const Args& a) -> Poll {
+              return [&d, path = a[0], attempts = 0]() mutable {
+                  Gtk::Window* other = d.newestOtherWindow();
+                  if (saveSnapshot(other ? *other : *d.app_.window(), path)) {
+                      std::printf("mugzap-app: saved %s\n", path.c_str());
+                      std::fflush(stdout);
+                      return true;
+                  }
+                  if (++attempts >= kSnapshotAttempts) d.fail("could not save " + path);
+                  return false;
+              };
+          }}},
+        {"expect-file",
+         {1, [](ScriptDriver&, const Args& a) -> Poll { return [pattern = a[0]] { return anyMatch(pattern); }; }}},
+        {"quit",
+         {0,
+          [](ScriptDriver& d, const Args&) {
+              d.finish(0);
+              return done();
+          }}},
     };
     return kinds;
 }

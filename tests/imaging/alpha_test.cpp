@@ -46,8 +46,10 @@ TEST(RoundedCornerImage, ClipsTheCornersInsideTheBorder) {
     const Image rounded = roundedCornerImage(Image(test::solid(40, 30, {0, 200, 0, 255})), 10, 0);
     const Bitmap& b = rounded.bitmap();
     ASSERT_EQ(rounded.size(), (Size{40, 30}));
-    for (auto [x, y] : {std::pair{0, 0}, {39, 0}, {0, 29}, {39, 29}, {1, 1}}) EXPECT_EQ(b.pixel(x, y).a, 0) << x << "," << y;
-    for (auto [x, y] : {std::pair{20, 15}, {0, 15}, {20, 0}, {10, 10}}) EXPECT_EQ(b.pixel(x, y).a, 255) << x << "," << y;
+    for (auto [x, y] : {std::pair{0, 0}, {39, 0}, {0, 29}, {39, 29}, {1, 1}})
+        EXPECT_EQ(b.pixel(x, y).a, 0) << x << "," << y;
+    for (auto [x, y] : {std::pair{20, 15}, {0, 15}, {20, 0}, {10, 10}})
+        EXPECT_EQ(b.pixel(x, y).a, 255) << x << "," << y;
 }
 
 TEST(AddRoundedRectToPath, ZeroOvalIsAPlainRectangle) {

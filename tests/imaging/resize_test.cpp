@@ -12,7 +12,11 @@ using test::maxDifference;
 
 TEST(ResizedImageWithContentMode, FitAndFillSizes) {
     const Image photo(Bitmap(300, 200));
-    struct Case { ContentMode mode; Size box; Size out; };
+    struct Case {
+        ContentMode mode;
+        Size box;
+        Size out;
+    };
     const Case cases[] = {
         {ContentMode::ScaleAspectFit, {1024, 1024}, {1024, 683}},  // 682.67 rounded out
         {ContentMode::ScaleAspectFill, {612, 612}, {918, 612}},
@@ -89,18 +93,18 @@ TEST(ThumbnailImage, FillsThenCropsTheCentre) {
 }
 
 TEST(ThumbnailImage, BorderAndCorners) {
-    const Image thumb = thumbnailImage(Image(test::solid(40, 40, {0, 0, 255, 255})), 20, 2, 5,
-                                       InterpolationQuality::High);
+    const Image thumb =
+        thumbnailImage(Image(test::solid(40, 40, {0, 0, 255, 255})), 20, 2, 5, InterpolationQuality::High);
     ASSERT_EQ(thumb.size(), (Size{24, 24}));
-    EXPECT_EQ(thumb.bitmap().pixel(0, 12).a, 0);   // border
-    EXPECT_EQ(thumb.bitmap().pixel(2, 2).a, 0);    // rounded corner
+    EXPECT_EQ(thumb.bitmap().pixel(0, 12).a, 0);  // border
+    EXPECT_EQ(thumb.bitmap().pixel(2, 2).a, 0);   // rounded corner
     EXPECT_EQ(thumb.bitmap().pixel(12, 12), (Rgba{0, 0, 255, 255}));
 }
 
 TEST(ResizeOperations, ImagesWithoutPixelsGiveEmptyResults) {
     EXPECT_TRUE(resizedImage(Image(), {10, 10}, InterpolationQuality::High).isNull());
-    EXPECT_TRUE(
-        resizedImageWithContentMode(Image(), ContentMode::ScaleAspectFit, {10, 10}, InterpolationQuality::High).isNull());
+    EXPECT_TRUE(resizedImageWithContentMode(Image(), ContentMode::ScaleAspectFit, {10, 10}, InterpolationQuality::High)
+                    .isNull());
     EXPECT_TRUE(croppedImage(Image(), Rect(0, 0, 1, 1)).isNull());
 }
 

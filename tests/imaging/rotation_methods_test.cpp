@@ -11,8 +11,8 @@ using test::distinctPixels;
 using test::maxDifference;
 
 constexpr ImageOrientation kAllOrientations[] = {
-    ImageOrientation::Up,         ImageOrientation::Down,         ImageOrientation::Left,
-    ImageOrientation::Right,      ImageOrientation::UpMirrored,   ImageOrientation::DownMirrored,
+    ImageOrientation::Up,           ImageOrientation::Down,          ImageOrientation::Left,
+    ImageOrientation::Right,        ImageOrientation::UpMirrored,    ImageOrientation::DownMirrored,
     ImageOrientation::LeftMirrored, ImageOrientation::RightMirrored,
 };
 
@@ -21,11 +21,11 @@ std::pair<int, int> shownAt(ImageOrientation o, int i, int j, int w, int h) {
     switch (o) {
         case ImageOrientation::Up: return {i, j};
         case ImageOrientation::Down: return {w - 1 - i, h - 1 - j};
-        case ImageOrientation::Left: return {j, w - 1 - i};            // turned a quarter counter-clockwise
-        case ImageOrientation::Right: return {h - 1 - j, i};           // a quarter clockwise: top edge on the right
+        case ImageOrientation::Left: return {j, w - 1 - i};   // turned a quarter counter-clockwise
+        case ImageOrientation::Right: return {h - 1 - j, i};  // a quarter clockwise: top edge on the right
         case ImageOrientation::UpMirrored: return {w - 1 - i, j};
         case ImageOrientation::DownMirrored: return {i, h - 1 - j};
-        case ImageOrientation::LeftMirrored: return {j, i};            // transposed
+        case ImageOrientation::LeftMirrored: return {j, i};  // transposed
         case ImageOrientation::RightMirrored: return {h - 1 - j, w - 1 - i};
     }
     return {};
@@ -51,7 +51,12 @@ TEST(ScaleAndRotateImage, EveryOrientationComesOutUprightPixelForPixel) {
 }
 
 TEST(ScaleAndRotateImage, SizesFollowTheLongerSide) {
-    struct Case { int w, h; ImageOrientation o; int max; int outW, outH; };
+    struct Case {
+        int w, h;
+        ImageOrientation o;
+        int max;
+        int outW, outH;
+    };
     const Case cases[] = {
         {4000, 3000, ImageOrientation::Up, 1024, 1024, 768},
         {4000, 3000, ImageOrientation::Right, 1024, 768, 1024},
@@ -103,15 +108,22 @@ TEST(ImageOperations, ImagesWithoutPixelsGiveEmptyResults) {
 }
 
 TEST(EvenSizeRule, OddWholePartsLoseOne) {
-    struct Case { Size in, out; };
-    const Case cases[] = {
-        {{101, 51}, {100, 50}}, {{100.5f, 50}, {100.5f, 50}}, {{101.5f, 3.25f}, {100.5f, 2.25f}}, {{0, 1}, {0, 0}}};
+    struct Case {
+        Size in, out;
+    };
+    const Case cases[] = {{{101, 51}, {100, 50}},
+                          {{100.5f, 50}, {100.5f, 50}},
+                          {{101.5f, 3.25f}, {100.5f, 2.25f}},
+                          {{0, 1}, {0, 0}}};
     for (const Case& c : cases) EXPECT_EQ(applyEvenSizeRule(c.in), c.out);
 }
 
 TEST(Crop, CutsEvenRectanglesOutOfTheStoredBitmap) {
     const Bitmap stored = distinctPixels(200, 100);
-    struct Case { Rect rect; int x, y, w, h; };
+    struct Case {
+        Rect rect;
+        int x, y, w, h;
+    };
     const Case cases[] = {
         {{10, 20, 101, 51}, 10, 20, 100, 50},
         {{10, 20, 100.5f, 50}, 10, 20, 101, 50},  // rounded out to whole pixels

@@ -18,7 +18,9 @@ public:
     int status = 0;
     bool done = false;
     void connectionDidReceiveResponse(URLConnection&, const HTTPURLResponse& r) override { status = r.statusCode; }
-    void connectionDidReceiveData(URLConnection&, std::span<const std::uint8_t> d) override { body.append(d.begin(), d.end()); }
+    void connectionDidReceiveData(URLConnection&, std::span<const std::uint8_t> d) override {
+        body.append(d.begin(), d.end());
+    }
     void connectionDidFinishLoading(URLConnection&) override { done = true; }
     void connectionDidFailWithError(URLConnection&, const Error&) override { done = true; }
 };
@@ -94,7 +96,11 @@ TEST(URLCacheRules, WhatMayBeKeptAndForHowLong) {
     varies.allHeaderFields["Vary"] = "Cookie";
     EXPECT_FALSE(cache_rules::mayStore(get, varies));
 
-    struct Case { std::string header, value; double age; bool fresh; };
+    struct Case {
+        std::string header, value;
+        double age;
+        bool fresh;
+    };
     const Case cases[] = {
         {"Cache-Control", "public, max-age=60", 59, true},
         {"Cache-Control", "max-age=60", 61, false},
@@ -135,10 +141,13 @@ TEST_F(URLCacheTest, OneUsersAnswersAreNeverServedToAnother) {
     test::StandInServer server([&](httplib::Server& s) {
         s.Get("/me", [&](const auto& req, auto& res) {
             res.set_header("Cache-Control", "max-age=60");
-            res.set_content("me: " + req.get_header_value("Authorization") + req.get_header_value("Cookie"), "text/plain");
+            res.set_content("me: " + req.get_header_value("Authorization") + req.get_header_value("Cookie"),
+                            "text/plain");
         });
     });
-    struct Case { std::string header, first, second; };
+    struct Case {
+        std::string header, first, second;
+    };
     for (const Case& c : {Case{"Authorization", "Bearer alice", "Bearer bob"}, Case{"Cookie", "u=alice", "u=bob"}}) {
         for (const std::string& who : {c.first, c.second}) {
             URLRequest request;
@@ -206,7 +215,8 @@ TEST(URLCacheStore, DamagedEntriesAndFilesAreDroppedNotTrusted) {
     };
     {
         URLCache cache(file, 100000);
-        for (std::size_t i = 0; i < std::size(heads); ++i) cache.storeCachedResponse({ok, {1}, 0}, request(std::to_string(i)));
+        for (std::size_t i = 0; i < std::size(heads); ++i)
+            cache.storeCachedResponse({ok, {1}, 0}, request(std::to_string(i)));
     }
     {
         auto db = SqliteDatabase::open(file, "", "test").value();

@@ -82,7 +82,8 @@ TEST_F(URLConnectionTest, RedirectChainCallsTheDelegateInOrder) {
         s.Get("/c", [](const auto&, auto& res) { res.set_content("hello", "text/plain"); });
     });
     auto d = load(get(server.url("/a")));
-    EXPECT_EQ(d->events, (std::vector<std::string>{"send", "redirect 302", "redirect 301", "response 200", "data", "finish"}));
+    EXPECT_EQ(d->events,
+              (std::vector<std::string>{"send", "redirect 302", "redirect 301", "response 200", "data", "finish"}));
     EXPECT_EQ(d->text(), "hello");
     EXPECT_EQ(d->response->url, server.url("/c"));
     EXPECT_EQ(d->response->mimeType(), "text/plain");
@@ -134,7 +135,11 @@ TEST_F(URLConnectionTest, FailuresEndInTheRightErrorExactlyOnce) {
     RawStandInServer cutShort({{"HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n" + std::string(100, 'x')}});
     RawStandInServer badGzip({{"HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 12\r\n\r\nnot gzipped!"}});
     RawStandInServer garbage({{"SSH-2.0-OpenSSH\r\n\r\n"}});
-    struct Case { std::string name; URLRequest request; int code; };
+    struct Case {
+        std::string name;
+        URLRequest request;
+        int code;
+    };
     const Case cases[] = {
         {"redirect loop", get(server.url("/loop")), kURLErrorHTTPTooManyRedirects},
         {"stalled server", get(server.url("/stall"), 0.3), kURLErrorTimedOut},
@@ -190,16 +195,17 @@ TEST_F(URLConnectionTest, CompressedAndChunkedBodiesArriveDecoded) {
 TEST_F(URLConnectionTest, CancelInTheMiddleStopsEveryCall) {
     StandInServer server([](httplib::Server& s) {
         s.Get("/slow", [](const auto&, auto& res) {
-            res.set_chunked_content_provider("application/octet-stream", [](std::size_t offset, httplib::DataSink& sink) {
-                if (offset >= 50000) {
-                    sink.done();
-                    return true;
-                }
-                std::this_thread::sleep_for(20ms);
-                const std::string piece(1000, 'p');
-                sink.write(piece.data(), piece.size());
-                return true;
-            });
+            res.set_chunked_content_provider("application/octet-stream",
+                                             [](std::size_t offset, httplib::DataSink& sink) {
+                                                 if (offset >= 50000) {
+                                                     sink.done();
+                                                     return true;
+                                                 }
+                                                 std::this_thread::sleep_for(20ms);
+                                                 const std::string piece(1000, 'p');
+                                                 sink.write(piece.data(), piece.size());
+                                                 return true;
+                                             });
         });
     });
     auto d = std::make_shared<RecordingDelegate>();
@@ -213,7 +219,8 @@ TEST_F(URLConnectionTest, CancelInTheMiddleStopsEveryCall) {
 
 TEST_F(URLConnectionTest, CallbacksMayStartWaitForAndCancelOtherLoads) {
     StandInServer server([](httplib::Server& s) {
-        s.Get("/outer", [](const auto&, auto& res) { res.set_content(std::string(200000, 'o'), "application/octet-stream"); });
+        s.Get("/outer",
+              [](const auto&, auto& res) { res.set_content(std::string(200000, 'o'), "application/octet-stream"); });
         s.Get("/inner", [](const auto&, auto& res) { res.set_content("inner", "text/plain"); });
     });
     // The outer load's response waits, on a nested turn of the main queue, for a load it starts,
@@ -258,7 +265,9 @@ TEST_F(URLConnectionTest, ManyLoadsAtOnceEachEndOnceWithTheirOwnBody) {
         connections.push_back(
             URLConnection::connectionWithRequest(get(server.url("/n/" + std::to_string(i))), delegates.back()));
     }
-    const auto allEnded = [&] { return std::all_of(delegates.begin(), delegates.end(), [](const auto& d) { return d->ends > 0; }); };
+    const auto allEnded = [&] {
+        return std::all_of(delegates.begin(), delegates.end(), [](const auto& d) { return d->ends > 0; });
+    };
     queue.runUntil(allEnded, 10);
     queue.runFor(0.05);
     for (std::size_t i = 0; i < kLoads; ++i) {
@@ -283,7 +292,8 @@ TEST_F(URLConnectionTest, FileUrls) {
 TEST_F(URLConnectionTest, BlockingSendFollowsRedirectsAndReportsErrors) {
     StandInServer server([](httplib::Server& s) {
         s.Get("/a", [](const auto&, auto& res) { res.set_redirect("/b", 302); });
-        s.Get("/b", [](const auto& req, auto& res) { res.set_content("b " + req.get_header_value("X-Test"), "text/plain"); });
+        s.Get("/b",
+              [](const auto& req, auto& res) { res.set_content("b " + req.get_header_value("X-Test"), "text/plain"); });
     });
     URLRequest request = get(server.url("/a"));
     request.setValueForHTTPHeaderField("yes", "X-Test");
@@ -328,7 +338,10 @@ TEST_F(URLLoadingSafetyTest, RedirectsLeadOnlyToHttpAndHttps) {
 
     URLRequest secure;
     secure.url = "https://example.com/a";
-    struct Case { std::string location; bool followed; };
+    struct Case {
+        std::string location;
+        bool followed;
+    };
     for (const Case& c : {Case{"https://example.com/b", true}, Case{"https://other.example:8443/", true},
                           Case{"http://example.com/b", false}, Case{"file:///etc/hostname", false},
                           Case{"FILE:///etc/hostname", false}, Case{"ftp://example.com/", false}}) {
@@ -409,7 +422,8 @@ TEST_F(URLLoadingSafetyTest, BodiesAndExchangesHaveTheirLimits) {
 
 TEST_F(URLLoadingSafetyTest, HeadersCannotStartLinesOfTheirOwn) {
     StandInServer server([](httplib::Server& s) {
-        s.Get("/", [](const auto& req, auto& res) { res.set_content(req.get_header_value("X-Injected"), "text/plain"); });
+        s.Get("/",
+              [](const auto& req, auto& res) { res.set_content(req.get_header_value("X-Injected"), "text/plain"); });
     });
     for (const auto& [name, value] : {std::pair<std::string, std::string>{"X-Test", "a\r\nX-Injected: yes"},
                                       {"X-Test", "a\nX-Injected: yes"},

@@ -18,7 +18,10 @@ using namespace std::chrono_literals;
 std::string text(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 
 TEST(VLQNetworkingRequest, QueryStringsJoinTheUrlsOwnQuery) {
-    struct Case { std::string url; std::string expected; };
+    struct Case {
+        std::string url;
+        std::string expected;
+    };
     const Case cases[] = {{"http://127.0.0.1/x?appid=7", "http://127.0.0.1/x?appid=7&a=1"},
                           {"http://127.0.0.1/x", "http://127.0.0.1/x?a=1"}};
     for (const Case& c : cases) {
@@ -87,9 +90,15 @@ TEST_F(VLQNetworkingTest, RequestsRunOneAtATimeWithHandlersOnTheMainThread) {
     std::vector<std::string> serverLog;
     test::StandInServer server([&](httplib::Server& s) {
         s.Get("/slow", [&](const httplib::Request& req, auto& res) {
-            { std::lock_guard lock(mutex); serverLog.push_back("begin " + req.get_param_value("n")); }
+            {
+                std::lock_guard lock(mutex);
+                serverLog.push_back("begin " + req.get_param_value("n"));
+            }
             std::this_thread::sleep_for(100ms);
-            { std::lock_guard lock(mutex); serverLog.push_back("end " + req.get_param_value("n")); }
+            {
+                std::lock_guard lock(mutex);
+                serverLog.push_back("end " + req.get_param_value("n"));
+            }
             res.set_content(R"({"n": )" + req.get_param_value("n") + "}", "application/json");
         });
         s.Post("/upload", [&](const httplib::Request& req, auto& res) {
@@ -228,11 +237,13 @@ TEST_F(VLQNetworkingTest, ARejectedResponseOrRefusedRedirectEndsWithoutCompletio
     });
     int completions = 0;
     auto count = [&](const VLQBody&, const HTTPURLResponse*, const Error*) { ++completions; };
-    networking.fetchRequest(VLQNetworkingRequest::requestWithURL(server.url("/ok")),
-                            [](const HTTPURLResponse&) { return true; }, count, nullptr, nullptr);
+    networking.fetchRequest(
+        VLQNetworkingRequest::requestWithURL(server.url("/ok")), [](const HTTPURLResponse&) { return true; }, count,
+        nullptr, nullptr);
     networking.fetchRequest(VLQNetworkingRequest::requestWithURL(server.url("/moved")), count,
                             VLQNetworkingRequest::RedirectHandler(
-                                [](const HTTPURLResponse* redirect, const URLRequest& proposed) -> std::optional<URLRequest> {
+                                [](const HTTPURLResponse* redirect,
+                                   const URLRequest& proposed) -> std::optional<URLRequest> {
                                     if (redirect) return std::nullopt;
                                     return proposed;
                                 }));
@@ -249,13 +260,13 @@ TEST_F(VLQNetworkingTest, ARejectedResponseOrRefusedRedirectEndsWithoutCompletio
 TEST_F(VLQNetworkingTest, TransportFailuresReachTheCompletionWithoutBody) {
     std::optional<Error> failure;
     bool called = false;
-    networking.fetchRequest(
-        VLQNetworkingRequest::requestWithURL("http://127.0.0.1:" + std::to_string(test::closedPort()) + "/"),
-        [&](const VLQBody& body, const HTTPURLResponse*, const Error* error) {
-            called = true;
-            EXPECT_TRUE(std::holds_alternative<std::monostate>(body));
-            if (error) failure = *error;
-        });
+    networking.fetchRequest(VLQNetworkingRequest::requestWithURL(
+                                "http://127.0.0.1:" + std::to_string(test::closedPort()) + "/"),
+                            [&](const VLQBody& body, const HTTPURLResponse*, const Error* error) {
+                                called = true;
+                                EXPECT_TRUE(std::holds_alternative<std::monostate>(body));
+                                if (error) failure = *error;
+                            });
     ASSERT_TRUE(queue.runUntil([&] { return called; }, 10));
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->code, -1004);

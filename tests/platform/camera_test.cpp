@@ -48,7 +48,8 @@ TEST(CaptureSession, AStillFromTheTestPatternArrivesOnTheMainQueueAtItsSize) {
 
 TEST(CaptureSession, SourcesThatCannotRunGiveAnErrorAndStillsTheirError) {
     MainQueue& queue = MainQueue::shared();
-    for (const char* source : {"v4l2src device=/no/such/video0", "no-such-element", "videotestsrc ! video/x-raw,width=0"}) {
+    for (const char* source :
+         {"v4l2src device=/no/such/video0", "no-such-element", "videotestsrc ! video/x-raw,width=0"}) {
         auto session = makeCaptureSession(source);
         std::optional<Error> failure;
         std::optional<Error> started = session->start({[](const Image&) {}, [&](const Error& e) { failure = e; }});

@@ -10,9 +10,7 @@ namespace {
 using test::distinctPixels;
 using test::maxDifference;
 
-Bitmap upsideDown(const Bitmap& b) {
-    return *uprightBitmap(Image(b, 1, ImageOrientation::DownMirrored));
-}
+Bitmap upsideDown(const Bitmap& b) { return *uprightBitmap(Image(b, 1, ImageOrientation::DownMirrored)); }
 
 TEST(BitmapContext, BitmapContextDrawsImagesUpright) {
     const Bitmap source = distinctPixels(5, 3);
@@ -88,7 +86,8 @@ TEST(BitmapContext, ArcToPointRoundsACorner) {
     context.fillPath();
     const Bitmap b = context.makeImage().bitmap();
     for (auto [x, y] : {std::pair{0, 0}, {19, 0}, {0, 19}, {19, 19}}) EXPECT_EQ(b.pixel(x, y).a, 0) << x << "," << y;
-    for (auto [x, y] : {std::pair{10, 10}, {10, 0}, {0, 10}, {19, 10}, {3, 3}}) EXPECT_EQ(b.pixel(x, y).a, 255) << x << "," << y;
+    for (auto [x, y] : {std::pair{10, 10}, {10, 0}, {0, 10}, {19, 10}, {3, 3}})
+        EXPECT_EQ(b.pixel(x, y).a, 255) << x << "," << y;
 }
 
 TEST(BitmapContext, RadialGradientRunsFromStartToEnd) {

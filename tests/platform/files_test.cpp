@@ -116,9 +116,7 @@ TEST_F(FilesTest, ANewFileNeverReplacesOneThatIsThere) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 
-TEST_F(FilesTest, ReadingAMissingFileIsAnError) {
-    EXPECT_FALSE(readFile(dir / "nothing").ok());
-}
+TEST_F(FilesTest, ReadingAMissingFileIsAnError) { EXPECT_FALSE(readFile(dir / "nothing").ok()); }
 
 // Sets the umask for the life of the object.
 class ScopedUmask {
@@ -138,14 +136,16 @@ mode_t modeOf(const fs::path& path) {
 
 TEST_F(FilesTest, WrittenFilesFollowTheUmaskOrKeepTheModeTheyHad) {
     const std::vector<std::uint8_t> bytes{1, 2, 3};
-    struct Case { mode_t umask; std::optional<mode_t> existing; FileAccess access; mode_t expected; };
+    struct Case {
+        mode_t umask;
+        std::optional<mode_t> existing;
+        FileAccess access;
+        mode_t expected;
+    };
     const Case cases[] = {
-        {077, std::nullopt, FileAccess::userDefault, 0600},
-        {022, std::nullopt, FileAccess::userDefault, 0644},
-        {027, std::nullopt, FileAccess::userDefault, 0640},
-        {022, 0600, FileAccess::userDefault, 0600},
-        {077, 0644, FileAccess::userDefault, 0644},
-        {022, std::nullopt, FileAccess::ownerOnly, 0600},
+        {077, std::nullopt, FileAccess::userDefault, 0600}, {022, std::nullopt, FileAccess::userDefault, 0644},
+        {027, std::nullopt, FileAccess::userDefault, 0640}, {022, 0600, FileAccess::userDefault, 0600},
+        {077, 0644, FileAccess::userDefault, 0644},         {022, std::nullopt, FileAccess::ownerOnly, 0600},
         {022, 0644, FileAccess::ownerOnly, 0600},
     };
     int i = 0;
@@ -158,8 +158,8 @@ TEST_F(FilesTest, WrittenFilesFollowTheUmaskOrKeepTheModeTheyHad) {
         ScopedUmask mask(c.umask);
         EXPECT_EQ(currentUmask(), c.umask);
         ASSERT_FALSE(writeFileAtomically(file, bytes, c.access));
-        EXPECT_EQ(modeOf(file), c.expected) << "umask " << std::oct << c.umask << " existing "
-                                            << c.existing.value_or(0);
+        EXPECT_EQ(modeOf(file), c.expected)
+            << "umask " << std::oct << c.umask << " existing " << c.existing.value_or(0);
         const fs::path fresh = file.string() + ".new";
         ASSERT_FALSE(writeNewFileAtomically(fresh, bytes, c.access));
         EXPECT_EQ(modeOf(fresh), c.access == FileAccess::ownerOnly ? 0600 : 0666 & ~c.umask);

@@ -15,7 +15,8 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 namespace mugzap {
 namespace {
 
-const std::filesystem::path kBundledBoldCondensed = std::filesystem::path(MUGZAP_ASSETS) / "fonts/RobotoCondensed-Bold.ttf";
+const std::filesystem::path kBundledBoldCondensed =
+    std::filesystem::path(MUGZAP_ASSETS) / "fonts/RobotoCondensed-Bold.ttf";
 
 struct PatternDeleter {
     void operator()(FcPattern* p) const { FcPatternDestroy(p); }

@@ -11,7 +11,9 @@ void expectNear(Point p, float x, float y) {
 }
 
 TEST(RectIntegral, RoundsOutwardToWholePixels) {
-    struct Case { Rect in, out; };
+    struct Case {
+        Rect in, out;
+    };
     const Case cases[] = {
         {{0, 0, 1024, 682.666f}, {0, 0, 1024, 683}},
         {{0.5f, 0.5f, 1, 1}, {0, 0, 2, 2}},

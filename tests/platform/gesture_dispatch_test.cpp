@@ -63,8 +63,8 @@ TEST(GestureDispatch, ATurnedViewIsHitInsideItsTurnedBoundsOnly) {
     s.add<TapGestureRecognizer>(*s.front, "front");
     GestureDispatcher d;
     d.setRoot(s.root);
-    EXPECT_FALSE(d.tap({52, 52}));   // a corner of the unturned square, outside the diamond
-    EXPECT_TRUE(d.tap({100, 35}));   // above the unturned square, inside the diamond's top point
+    EXPECT_FALSE(d.tap({52, 52}));  // a corner of the unturned square, outside the diamond
+    EXPECT_TRUE(d.tap({100, 35}));  // above the unturned square, inside the diamond's top point
 }
 
 TEST(GestureDispatch, AContinuousGestureStaysWithItsRecogniserAndEnds) {
@@ -119,9 +119,9 @@ TEST(PresentationRendering, DrawsTheAnimatorsInBetweenValues) {
         return context.makeImage().bitmap().pixel(2, 2).a;
     };
     const double start = MainQueue::now();
-    EXPECT_EQ(pixelAlpha(start - 1), 255);        // before the animation: the old value
-    EXPECT_NEAR(pixelAlpha(start + 500), 128, 2); // half-way on the ease curve
-    EXPECT_EQ(pixelAlpha(start + 2000), 0);       // after: the model value
+    EXPECT_EQ(pixelAlpha(start - 1), 255);         // before the animation: the old value
+    EXPECT_NEAR(pixelAlpha(start + 500), 128, 2);  // half-way on the ease curve
+    EXPECT_EQ(pixelAlpha(start + 2000), 0);        // after: the model value
 }
 
 TEST(ManualTimers, RepeatingTimersFireOncePerPeriodUntilInvalidated) {

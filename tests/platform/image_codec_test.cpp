@@ -68,9 +68,14 @@ TEST(ImageCodec, OpaquePngHasNoAlpha) {
 TEST(ImageCodec, ExifOrientationMapsOntoTheEightOrientations) {
     const std::vector<std::uint8_t> plain = encodeJpeg(distinctPixels(8, 4));
     const ImageOrientation expected[] = {
-        ImageOrientation::Up,           ImageOrientation::UpMirrored,   ImageOrientation::Down,
-        ImageOrientation::DownMirrored, ImageOrientation::LeftMirrored, ImageOrientation::Right,
-        ImageOrientation::RightMirrored, ImageOrientation::Left,
+        ImageOrientation::Up,
+        ImageOrientation::UpMirrored,
+        ImageOrientation::Down,
+        ImageOrientation::DownMirrored,
+        ImageOrientation::LeftMirrored,
+        ImageOrientation::Right,
+        ImageOrientation::RightMirrored,
+        ImageOrientation::Left,
     };
     for (int exif = 1; exif <= 8; ++exif) {
         auto decoded = decodeImage(test::withExifOrientation(plain, exif));
@@ -93,10 +98,12 @@ TEST(ImageCodec, EncodedJpegIsUprightWithNoStaleOrientation) {
 TEST(ImageCodec, ReducedDecodeStaysLargeEnoughForTheFit) {
     Bitmap big(1600, 1200, AlphaInfo::NoneSkipLast);
     const auto jpeg = encodeJpeg(big, 0.5f);
-    struct Case { int fitSide, width, height; };
+    struct Case {
+        int fitSide, width, height;
+    };
     // Scaled decoding goes in eighths; each case takes the smallest that stays large enough.
-    const Case cases[] = {{0, 1600, 1200}, {1024, 1200, 900}, {800, 800, 600}, {400, 400, 300}, {300, 400, 300},
-                          {199, 200, 150}, {2000, 1600, 1200}};
+    const Case cases[] = {{0, 1600, 1200}, {1024, 1200, 900}, {800, 800, 600},   {400, 400, 300},
+                          {300, 400, 300}, {199, 200, 150},   {2000, 1600, 1200}};
     for (const Case& c : cases) {
         auto decoded = decodeImage(jpeg, {.minimumFitSide = c.fitSide});
         ASSERT_TRUE(decoded.ok());
@@ -119,7 +126,8 @@ std::vector<std::uint8_t> withJpegDimensions(std::vector<std::uint8_t> jpeg, int
 // Overwrites the IHDR size and fixes its checksum, so only the size is wrong.
 std::vector<std::uint8_t> withPngDimensions(std::vector<std::uint8_t> png, std::uint32_t width, std::uint32_t height) {
     auto put = [&](std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) png[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+        for (int i = 0; i < 4; ++i)
+            png[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
     };
     put(16, width);
     put(20, height);
@@ -150,14 +158,16 @@ std::vector<std::uint8_t> sixteenBitGreyPng(std::uint16_t value) {
         const std::size_t start = png.size();
         png.insert(png.end(), type, type + 4);
         png.insert(png.end(), data.begin(), data.end());
-        const auto crc = static_cast<std::uint32_t>(crc32(0, png.data() + start, static_cast<uInt>(png.size() - start)));
+        const auto crc =
+            static_cast<std::uint32_t>(crc32(0, png.data() + start, static_cast<uInt>(png.size() - start)));
         for (int i = 3; i >= 0; --i) png.push_back(static_cast<std::uint8_t>(crc >> (8 * i)));
     };
     chunk("IHDR", {0, 0, 0, 4, 0, 0, 0, 2, 16, 0, 0, 0, 0});
     std::vector<std::uint8_t> rows;
     for (int y = 0; y < 2; ++y) {
         rows.push_back(0);
-        for (int x = 0; x < 4; ++x) rows.insert(rows.end(), {static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)});
+        for (int x = 0; x < 4; ++x)
+            rows.insert(rows.end(), {static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)});
     }
     std::vector<std::uint8_t> compressed(compressBound(static_cast<uLong>(rows.size())));
     uLongf length = static_cast<uLongf>(compressed.size());
@@ -225,12 +235,18 @@ TEST(ImageCodec, BadInputGivesAClearError) {
     std::vector<std::uint8_t> corruptJpeg = jpeg;
     std::fill(corruptJpeg.begin() + 4, corruptJpeg.begin() + 40, 0x00);
 
-    struct Case { const char* name; std::vector<std::uint8_t> data; ImageErrorCode code; };
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> data;
+        ImageErrorCode code;
+    };
     const Case cases[] = {
         {"empty", {}, ImageErrorCode::Empty},
         {"text", {'h', 'e', 'l', 'l', 'o'}, ImageErrorCode::NotAnImage},
         {"JPEG magic only", {0xFF, 0xD8, 0xFF}, ImageErrorCode::Corrupt},
-        {"truncated JPEG", {jpeg.begin(), jpeg.begin() + static_cast<long>(jpeg.size() * 2 / 3)}, ImageErrorCode::Truncated},
+        {"truncated JPEG",
+         {jpeg.begin(), jpeg.begin() + static_cast<long>(jpeg.size() * 2 / 3)},
+         ImageErrorCode::Truncated},
         {"a third of a JPEG and an end marker", thirdAndEnd, ImageErrorCode::Truncated},
         {"corrupt JPEG header", corruptJpeg, ImageErrorCode::Corrupt},
         {"JPEG of 20000 x 20000", withJpegDimensions(jpeg, 20000, 20000), ImageErrorCode::TooLarge},
@@ -249,10 +265,13 @@ TEST(ImageCodec, BadInputGivesAClearError) {
 
 // A straight-alpha RGBA PNG of the pixels, optionally Adam7-interlaced: each pass a sparse picture of its own.
 std::vector<std::uint8_t> rgbaPng(int width, int height, bool interlaced, Rgba (*pixel)(int, int)) {
-    struct Pass { int x0, y0, dx, dy; };
-    const std::vector<Pass> passes = interlaced ? std::vector<Pass>{{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
-                                                                    {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}}
-                                                : std::vector<Pass>{{0, 0, 1, 1}};
+    struct Pass {
+        int x0, y0, dx, dy;
+    };
+    const std::vector<Pass> passes = interlaced
+                                         ? std::vector<Pass>{{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                                             {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}}
+                                         : std::vector<Pass>{{0, 0, 1, 1}};
     std::vector<std::uint8_t> raw;
     for (const Pass& p : passes) {
         if (p.x0 >= width || p.y0 >= height) continue;
@@ -320,16 +339,18 @@ TEST(ImageCodec, PngToBeFittedIsReducedAsItIsRead) {
                     }
                 const Rgba got = bitmap.pixel(bx, by);
                 const int values[4] = {got.r, got.g, got.b, got.a};
-                for (int c = 0; c < 4; ++c) worst = std::max(worst, std::abs(values[c] - (sums[c] + count / 2) / count));
+                for (int c = 0; c < 4; ++c)
+                    worst = std::max(worst, std::abs(values[c] - (sums[c] + count / 2) / count));
             }
         }
         EXPECT_LE(worst, 1) << (interlaced ? "interlaced" : "not interlaced");
         EXPECT_EQ(decodeImage(png).value().size(), (Size{width, height}));
 
         // Read from the file as it goes: the same picture; a file cut short is an error naming it.
-        const auto file = std::filesystem::temp_directory_path() / ("mugzap-big-" + std::to_string(::getpid()) + ".png");
-        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
-                                                     static_cast<std::streamsize>(png.size()));
+        const auto file =
+            std::filesystem::temp_directory_path() / ("mugzap-big-" + std::to_string(::getpid()) + ".png");
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
         auto fromFile = readImageFile(file, DecodeOptions{.minimumFitSide = 1024});
         std::filesystem::resize_file(file, png.size() / 2);
         auto cutShort = readImageFile(file, DecodeOptions{.minimumFitSide = 1024});

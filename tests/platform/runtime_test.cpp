@@ -78,7 +78,8 @@ TEST(OperationQueue, BlocksRunConcurrentlyUpToTheLimit) {
             ++done;
         });
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (done < 6 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (done < 6 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(done, 6);
     EXPECT_EQ(most, 2);
 }
@@ -92,7 +93,10 @@ TEST(NotificationCenter, DeliversByNameAndSenderUntilTheTokenGoes) {
         order.push_back("any " + n.userInfo.value("n", std::string()));
     });
     {
-        auto onlyA = center.addObserver("ping", &senderA, [&](const Notification&) { ++a; order.push_back("a"); });
+        auto onlyA = center.addObserver("ping", &senderA, [&](const Notification&) {
+            ++a;
+            order.push_back("a");
+        });
         center.postNotification("ping", &senderA, {{"n", "1"}});
         center.postNotification("ping", &senderB, {{"n", "2"}});
         center.postNotification("pong", &senderA);
@@ -188,7 +192,8 @@ TEST(DispatchPrimitives, GroupsWaitForTheirWorkOnTheGlobalQueue) {
     ASSERT_TRUE(group.wait(10));
     EXPECT_EQ(done, 8);
     bool notified = false;
-    group.notify([](std::function<void()> work) { MainQueue::shared().async(std::move(work)); }, [&] { notified = true; });
+    group.notify([](std::function<void()> work) { MainQueue::shared().async(std::move(work)); },
+                 [&] { notified = true; });
     EXPECT_TRUE(MainQueue::shared().runUntil([&] { return notified; }, 5));
 }
 

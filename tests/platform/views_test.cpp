@@ -72,7 +72,9 @@ TEST(ImageWithView, SubviewsDrawWithTransformsAlphaClippingAndContentModes) {
     picture->setTransform(AffineTransform::makeRotation(kHalfPi));
     root->addSubview(picture);
     Bitmap b = imaging::imageWithView(*root).bitmap();
-    auto near = [](Rgba p, Rgba q) { return std::abs(p.r - q.r) <= 3 && std::abs(p.g - q.g) <= 3 && std::abs(p.b - q.b) <= 3; };
+    auto near = [](Rgba p, Rgba q) {
+        return std::abs(p.r - q.r) <= 3 && std::abs(p.g - q.g) <= 3 && std::abs(p.b - q.b) <= 3;
+    };
     EXPECT_TRUE(near(b.pixel(15, 5), test::distinctPixels(2, 2).pixel(0, 0)));
 
     // Half-transparent white over it, clipped by a parent to the left half.
@@ -100,8 +102,13 @@ TEST(Animator, ModelChangesAtOnceAndTheCompletionWaitsForTheDuration) {
     root->addSubview(moving);
     bool finished = false;
     const double start = MainQueue::now();
-    animator.animate(*root, 0.2, [&] { moving->setCenter({85, 5}); moving->setAlpha(0); },
-                     [&](bool done) { finished = done; });
+    animator.animate(
+        *root, 0.2,
+        [&] {
+            moving->setCenter({85, 5});
+            moving->setAlpha(0);
+        },
+        [&](bool done) { finished = done; });
     EXPECT_EQ(moving->center(), (Point{85, 5}));
     const ViewPresentation halfway = animator.presentation(*moving, start + 0.1);
     EXPECT_NEAR(halfway.center.x, 45, 2);

@@ -15,19 +15,10 @@ TEST(LeadingNumber, ReadsTheNumberAtTheStartAndIgnoresTheRest) {
         double real;
     };
     const Case cases[] = {
-        {"12abc", 12, 12},
-        {"abc", 0, 0},
-        {"", 0, 0},
-        {" \t 42 ", 42, 42},
-        {"+7", 7, 7},
-        {"-3.75e2x", -3, -375},
-        {"0.500000", 0, 0.5},
-        {"\n5", 0, 0},        // only spaces and tabs are skipped
-        {"- 5", 0, 0},
-        {"0x1A", 0, 0},       // no hexadecimal
-        {"inf", 0, 0},
-        {"nan", 0, 0},
-        {"1e999", 1, 0},      // a double out of range is no number
+        {"12abc", 12, 12},      {"abc", 0, 0},        {"", 0, 0},      {" \t 42 ", 42, 42}, {"+7", 7, 7},
+        {"-3.75e2x", -3, -375}, {"0.500000", 0, 0.5}, {"\n5", 0, 0},    // only spaces and tabs are skipped
+        {"- 5", 0, 0},          {"0x1A", 0, 0},                         // no hexadecimal
+        {"inf", 0, 0},          {"nan", 0, 0},        {"1e999", 1, 0},  // a double out of range is no number
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

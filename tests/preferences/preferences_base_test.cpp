@@ -32,7 +32,8 @@ TEST(PreferencesBase, TypedSettersStoreTheseTexts) {
         {"int", [](const std::string& k) { PreferencesBase::setInt(k, -2147483647 - 1); }, "-2147483648"},
         {"double", [](const std::string& k) { PreferencesBase::setDouble(k, 0.5); }, "0.500000"},
         {"tiny double", [](const std::string& k) { PreferencesBase::setDouble(k, 1e-9); }, "0.000000"},
-        {"long long", [](const std::string& k) { PreferencesBase::setLongLong(k, 9007199254740993LL); }, "9007199254740993"},
+        {"long long", [](const std::string& k) { PreferencesBase::setLongLong(k, 9007199254740993LL); },
+         "9007199254740993"},
         {"yes", [](const std::string& k) { PreferencesBase::setBool(k, true); }, "YES"},
         {"no", [](const std::string& k) { PreferencesBase::setBool(k, false); }, "NO"},
     };
@@ -90,8 +91,8 @@ TEST(PreferencesBase, BooleansAcceptFourWordsInAnyCaseBetweenSpacesAndTabs) {
         bool value;
     };
     const Case cases[] = {
-        {" Ok\t", true}, {"YES", true}, {"yes", true}, {"TRUE", true}, {"1", true}, {"oK", true},
-        {"no", false}, {"2", false}, {"", false}, {"yes please", false}, {"01", false}, {"\nYES", false},
+        {" Ok\t", true}, {"YES", true}, {"yes", true}, {"TRUE", true},        {"1", true},   {"oK", true},
+        {"no", false},   {"2", false},  {"", false},   {"yes please", false}, {"01", false}, {"\nYES", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

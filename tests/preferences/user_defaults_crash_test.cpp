@@ -55,8 +55,8 @@ bool fileIsIntact(const std::filesystem::path& file) {
 TEST(UserDefaultsCrash, AKilledWriterLeavesTheOldOrTheNewValues) {
     struct Case {
         const char* name;
-        bool synchronize;        // false: killed with changes never synchronized
-        useconds_t killAfter;    // how long the writer runs on after its first generation
+        bool synchronize;      // false: killed with changes never synchronized
+        useconds_t killAfter;  // how long the writer runs on after its first generation
     };
     const Case cases[] = {
         {"killed before synchronizing", false, 0},
@@ -97,12 +97,9 @@ TEST(UserDefaultsCrash, AKilledWriterLeavesTheOldOrTheNewValues) {
         auto store = UserDefaults::open(file);
         ASSERT_TRUE(store.ok()) << store.error().description;
         const std::int64_t generation = store.value()->integerForKey("generation");
-        if (c.synchronize)
-            EXPECT_GE(generation, 1);
-        else
-            EXPECT_EQ(generation, 0);
-        EXPECT_EQ(store.value()->dataForKey("payload"),
-                  Bytes(kPayloadSize, static_cast<std::uint8_t>(generation)));
+        if (c.synchronize) EXPECT_GE(generation, 1);
+        else EXPECT_EQ(generation, 0);
+        EXPECT_EQ(store.value()->dataForKey("payload"), Bytes(kPayloadSize, static_cast<std::uint8_t>(generation)));
     }
 }
 

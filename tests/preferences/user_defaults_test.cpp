@@ -71,16 +71,11 @@ TEST_F(UserDefaultsTest, ValuesOfAnotherTypeReadAsThePlatformReadsThem) {
         bool isDate, isData;
     };
     const Case cases[] = {
-        {"integer 7", 7, true, "7", false, false},
-        {"integer 0", 0, false, "0", false, false},
-        {"true", 1, true, "1", false, false},
-        {"text 12abc", 12, true, "12abc", false, false},
-        {"text yes", 0, true, " yes", false, false},
-        {"text no", 0, false, "no", false, false},
-        {"text 0", 0, false, "0", false, false},
-        {"date", 0, false, std::nullopt, true, false},
-        {"data", 0, false, std::nullopt, false, true},
-        {"absent", 0, false, std::nullopt, false, false},
+        {"integer 7", 7, true, "7", false, false},     {"integer 0", 0, false, "0", false, false},
+        {"true", 1, true, "1", false, false},          {"text 12abc", 12, true, "12abc", false, false},
+        {"text yes", 0, true, " yes", false, false},   {"text no", 0, false, "no", false, false},
+        {"text 0", 0, false, "0", false, false},       {"date", 0, false, std::nullopt, true, false},
+        {"data", 0, false, std::nullopt, false, true}, {"absent", 0, false, std::nullopt, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -121,9 +116,9 @@ TEST_F(UserDefaultsTest, SynchronizeMergesWhatAnotherWriterSaved) {
     first->setInteger("shared", 1);
     ASSERT_FALSE(first->synchronize());
 
-    EXPECT_EQ(first->integerForKey("second"), 2);   // picked up from the file
-    EXPECT_EQ(first->integerForKey("shared"), 1);   // its own later change wins
-    EXPECT_FALSE(second->objectForKey("first"));    // not until it synchronizes
+    EXPECT_EQ(first->integerForKey("second"), 2);  // picked up from the file
+    EXPECT_EQ(first->integerForKey("shared"), 1);  // its own later change wins
+    EXPECT_FALSE(second->objectForKey("first"));   // not until it synchronizes
     ASSERT_FALSE(second->synchronize());
     EXPECT_EQ(second->integerForKey("first"), 1);
     EXPECT_EQ(second->integerForKey("shared"), 1);

@@ -231,8 +231,8 @@ TEST_F(ShareTest, SavingWritesANewDecodablePictureEachTimeAndMarksTheRowDone) {
 TEST_F(ShareTest, AFailedSaveSaysSoAndPutsTheButtonBack) {
     // A library whose folder cannot be made: a file stands where a folder should be.
     std::ofstream(folder.path() / "not-a-folder") << "x";
-    FolderPhotoLibrary blocked(queue, [](std::function<void()> work) { work(); },
-                               folder.path() / "not-a-folder" / "Mugzap");
+    FolderPhotoLibrary blocked(
+        queue, [](std::function<void()> work) { work(); }, folder.path() / "not-a-folder" / "Mugzap");
     library = &blocked;
     auto screen = makeScreen();
     screen->pressedShareButton(ShareViewController::SaveToLibrary);
@@ -349,7 +349,8 @@ TEST_F(ShareTest, MailGoesToXdgEmailWithTheWatermarkedPngAttached) {
     for (std::string line; std::getline(in, line);) args.push_back(line);
     ASSERT_EQ(args.size(), 7u);
     EXPECT_EQ(std::vector<std::string>(args.begin(), args.begin() + 6),
-              (std::vector<std::string>{"--utf8", "--subject", "This app is hilarious!", "--body", emailBody(), "--attach"}));
+              (std::vector<std::string>{"--utf8", "--subject", "This app is hilarious!", "--body", emailBody(),
+                                        "--attach"}));
     const std::filesystem::path attachment = args[6];
     EXPECT_EQ(attachment.filename(), "Mugzapped.png");
     EXPECT_EQ(attachment.parent_path().parent_path(), XdgEmailComposer::attachmentsFolder());

@@ -10,8 +10,9 @@ Bitmap distinctPixels(int width, int height) {
     Bitmap b(width, height, AlphaInfo::NoneSkipLast);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            b.setPixel(x, y, {static_cast<std::uint8_t>(40 + 50 * x), static_cast<std::uint8_t>(30 + 60 * y),
-                              static_cast<std::uint8_t>((x * 37 + y * 91) % 256), 255});
+            b.setPixel(x, y,
+                       {static_cast<std::uint8_t>(40 + 50 * x), static_cast<std::uint8_t>(30 + 60 * y),
+                        static_cast<std::uint8_t>((x * 37 + y * 91) % 256), 255});
     return b;
 }
 
@@ -35,16 +36,38 @@ int maxDifference(const Bitmap& a, const Bitmap& b) {
 std::vector<std::uint8_t> withExifOrientation(const std::vector<std::uint8_t>& jpeg, int exifOrientation) {
     // APP1 "Exif", a little-endian TIFF header and one IFD with one SHORT entry.
     const std::vector<std::uint8_t> tiff = {
-        'I', 'I', 42, 0, 8, 0, 0, 0,                      // header, IFD at offset 8
-        1, 0,                                             // one entry
-        0x12, 0x01, 3, 0, 1, 0, 0, 0,                     // orientation, SHORT, count 1
-        static_cast<std::uint8_t>(exifOrientation), 0, 0, 0,  // value
-        0, 0, 0, 0,                                       // no next IFD
+        'I',
+        'I',
+        42,
+        0,
+        8,
+        0,
+        0,
+        0,  // header, IFD at offset 8
+        1,
+        0,  // one entry
+        0x12,
+        0x01,
+        3,
+        0,
+        1,
+        0,
+        0,
+        0,  // orientation, SHORT, count 1
+        static_cast<std::uint8_t>(exifOrientation),
+        0,
+        0,
+        0,  // value
+        0,
+        0,
+        0,
+        0,  // no next IFD
     };
     std::vector<std::uint8_t> app1 = {'E', 'x', 'i', 'f', 0, 0};
     app1.insert(app1.end(), tiff.begin(), tiff.end());
     const std::size_t length = app1.size() + 2;
-    const std::uint8_t marker[] = {0xFF, 0xE1, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)};
+    const std::uint8_t marker[] = {0xFF, 0xE1, static_cast<std::uint8_t>(length >> 8),
+                                   static_cast<std::uint8_t>(length)};
     // SOI, then the new segment, then the rest. Sized once and filled with copies: a chain of
     // inserts into a reserved vector trips a false -Wstringop-overflow in GCC 12 at -O3.
     std::vector<std::uint8_t> out(jpeg.size() + sizeof marker + app1.size());

@@ -53,7 +53,8 @@ TEST(ProgressOverlayPlacement, SitsAtFortyFivePercentAndKeepsClearOfTheKeyboard)
     EXPECT_EQ(portrait.center, (Point{160, 216}));
     EXPECT_EQ(portrait.angle, 0);
     // With a keyboard of 216: active height 480 + 40 - 216 = 304, floor(304 × 0.45) = 136.
-    EXPECT_EQ(progressOverlayPlacement(InterfaceOrientation::Portrait, screen, statusBar, 216).center, (Point{160, 136}));
+    EXPECT_EQ(progressOverlayPlacement(InterfaceOrientation::Portrait, screen, statusBar, 216).center,
+              (Point{160, 136}));
     const auto upsideDown = progressOverlayPlacement(InterfaceOrientation::PortraitUpsideDown, screen, statusBar, 0);
     EXPECT_EQ(upsideDown.center, (Point{160, 480 - 216}));
     EXPECT_FLOAT_EQ(upsideDown.angle, std::numbers::pi_v<float>);
