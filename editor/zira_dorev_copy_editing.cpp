@@ -153,17 +153,14 @@ void ZiraDorevViewController::showHideZuriButton(bool show) {
 
 void ZiraDorevViewController::addGestureRecognizersForMainView() {
     std::weak_ptr<ZiraDorevViewController> weak = weak_from_this();
-    auto pan = std::make_shared<PanGestureRecognizer>([weak](GestureRecognizer& g) {
-        if (auto self = weak.lock()) self->move(static_cast<PanGestureRecognizer&>(g));
-    });
+    auto pan = std::make_shared<PanGestureRecognizer>(
+        weakCallbackAs<PanGestureRecognizer>(weak, &ZiraDorevViewController::move));
     pan->setMinimumNumberOfTouches(1);
     pan->setMaximumNumberOfTouches(1);
-    auto pinch = std::make_shared<PinchGestureRecognizer>([weak](GestureRecognizer& g) {
-        if (auto self = weak.lock()) self->scale(static_cast<PinchGestureRecognizer&>(g));
-    });
-    auto rotation = std::make_shared<RotationGestureRecognizer>([weak](GestureRecognizer& g) {
-        if (auto self = weak.lock()) self->rotate(static_cast<RotationGestureRecognizer&>(g));
-    });
+    auto pinch = std::make_shared<PinchGestureRecognizer>(
+        weakCallbackAs<PinchGestureRecognizer>(weak, &ZiraDorevViewController::scale));
+    auto rotation = std::make_shared<RotationGestureRecognizer>(
+        weakCallbackAs<RotationGestureRecognizer>(weak, &ZiraDorevViewController::rotate));
     auto tap = std::make_shared<TapGestureRecognizer>(weakCallback(weak, &ZiraDorevViewController::tappedOnMainView));
     tap->requireGestureRecognizerToFail(doubleTapRecognizer_);
     for (const std::shared_ptr<GestureRecognizer>& r :

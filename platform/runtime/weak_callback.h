@@ -18,4 +18,13 @@ auto weakCallback(std::weak_ptr<T> object, F fn) {
     };
 }
 
+// As weakCallback, for a handler that is handed a base type it knows to be a Derived (a gesture
+// recogniser's handler gets the recogniser as its base): fn receives it as a Derived&.
+template <typename Derived, typename T, typename F>
+auto weakCallbackAs(std::weak_ptr<T> object, F fn) {
+    return [object = std::move(object), fn = std::move(fn)](auto& base) {
+        if (auto self = object.lock()) std::invoke(fn, *self, static_cast<Derived&>(base));
+    };
+}
+
 }  // namespace mugzap

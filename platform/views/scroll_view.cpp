@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/runtime/weak_callback.h"
 #include "platform/views/animator.h"
 
 namespace mugzap {
@@ -20,13 +21,10 @@ void ScrollView::attachRecognizers() {
     if (recognizersAttached_) return;
     recognizersAttached_ = true;
     std::weak_ptr<ScrollView> weak = std::static_pointer_cast<ScrollView>(shared_from_this());
-    pan_ = std::make_shared<PanGestureRecognizer>([weak](GestureRecognizer& g) {
-        if (auto self = weak.lock()) self->panned(static_cast<PanGestureRecognizer&>(g));
-    });
+    pan_ = std::make_shared<PanGestureRecognizer>(weakCallbackAs<PanGestureRecognizer>(weak, &ScrollView::panned));
     pan_->setMaximumNumberOfTouches(1);
-    pinch_ = std::make_shared<PinchGestureRecognizer>([weak](GestureRecognizer& g) {
-        if (auto self = weak.lock()) self->pinched(static_cast<PinchGestureRecognizer&>(g));
-    });
+    pinch_ =
+        std::make_shared<PinchGestureRecognizer>(weakCallbackAs<PinchGestureRecognizer>(weak, &ScrollView::pinched));
     for (const std::shared_ptr<GestureRecognizer>& r :
          {std::shared_ptr<GestureRecognizer>(pan_), std::shared_ptr<GestureRecognizer>(pinch_)}) {
         r->setDelegate(weak);
