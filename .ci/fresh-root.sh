@@ -2,8 +2,9 @@
 # Runs the README's two set-up commands, exactly as written, as root on a fresh minimal
 # Debian 12 (debootstrap --variant=minbase bookworm) that holds nothing but a copy of this
 # checkout and ../shared. A package the install step forgets makes this fail.
-# Kept between runs: the base system's tarball (/var/cache/mugzap-ci/) and the compiler
-# cache (CCACHE_DIR), which saves compiling but cannot stand in for a missing package.
+# Kept between runs: the base system's tarball and the downloaded package files
+# (/var/cache/mugzap-ci/), and the compiler cache (CCACHE_DIR). They save downloading and
+# compiling but cannot stand in for a missing package: apt installs only what it is asked for.
 set -euo pipefail
 checkout="$(cd "$(dirname "$0")/.." && pwd)"
 shared="$(cd "$checkout/.." && pwd)/shared"
@@ -11,12 +12,13 @@ mirror=http://deb.debian.org/debian
 cache=/var/cache/mugzap-ci
 tarball="$cache/bookworm-minbase.tgz"
 ccache_dir="${CCACHE_DIR:-/var/cache/mugzap-ccache}"
+apt_archives="$cache/apt-archives"
 
 if ! command -v debootstrap >/dev/null; then
   apt-get update -qq
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends debootstrap
 fi
-mkdir -p "$cache" "$ccache_dir"
+mkdir -p "$cache" "$ccache_dir" "$apt_archives/partial"
 if [[ ! -s "$tarball" ]]; then
   work="$(mktemp -d /var/tmp/mugzap-debootstrap.XXXXXX)"
   debootstrap --variant=minbase --make-tarball="$tarball.part" bookworm "$work" "$mirror" >/dev/null
@@ -24,11 +26,12 @@ if [[ ! -s "$tarball" ]]; then
   rm -rf "$work"
 fi
 
-# Runs a command as root in a root folder, with /proc, /dev, /sys, a fresh /tmp and the
-# compiler cache mounted in a namespace of their own, which go with it however it ends.
+# Runs a command as root in a root folder, with /proc, /dev, /sys, a fresh /tmp, apt's
+# package files and the compiler cache mounted in a namespace of their own, which go with
+# it however it ends.
 in_root() {
   unshare --mount --propagation private bash -euo pipefail -c '
-    root=$1 ccache_dir=$2 command=$3
+    root=$1 ccache_dir=$2 apt_archives=$3 command=$4
     mount -t proc proc "$root/proc"
     mount -t sysfs sys "$root/sys"
     mount --rbind /dev "$root/dev"
@@ -36,9 +39,10 @@ in_root() {
     mount -t tmpfs tmpfs "$root/tmp"
     mkdir -p "$root$ccache_dir"
     mount --bind "$ccache_dir" "$root$ccache_dir"
+    mount --bind "$apt_archives" "$root/var/cache/apt/archives"
     exec chroot "$root" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
       HOME=/root TERM=dumb CCACHE_DIR="$ccache_dir" /bin/bash -euo pipefail -c "$command"
-  ' in-root "$1" "$ccache_dir" "$2"
+  ' in-root "$1" "$ccache_dir" "$apt_archives" "$2"
 }
 
 # A new minimal Debian 12 with the same Debian archive as this machine (bookworm with its
