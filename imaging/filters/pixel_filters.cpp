@@ -73,29 +73,36 @@ Image adjust(const Image& image, double r, double g, double b) {
 
 namespace in_place {
 
+// The colour-mixing filters work on the words directly, with limits written as
+// selects, so that the compiler turns each into vector code.
+inline std::uint32_t channel(std::uint32_t w, int shift) { return (w >> shift) & 0xFF; }
+inline std::uint32_t limitedByte(double v) { return v > 0 ? (v < 255 ? static_cast<std::uint32_t>(v) : 255) : 0; }
+
 MUGZAP_VECTOR_CLONES
 void greyscale(std::span<std::uint32_t> words) {
-    forEachPixel(words, [](PixelBytes& p) {
-        const auto g = static_cast<std::uint8_t>(0.3 * p.c[0] + 0.59 * p.c[1] + 0.11 * p.c[2]);
-        p.c[0] = p.c[1] = p.c[2] = g;
-    });
+    for (std::uint32_t& w : words) {
+        const auto g = static_cast<std::uint32_t>(0.3 * channel(w, 16) + 0.59 * channel(w, 8) + 0.11 * channel(w, 0));
+        w = (w & 0xFF000000u) | (g << 16) | (g << 8) | g;
+    }
 }
 
 MUGZAP_VECTOR_CLONES
 void sepia(std::span<std::uint32_t> words) {
-    forEachPixel(words, [](PixelBytes& p) {
-        const double r = p.c[0], g = p.c[1], b = p.c[2];
-        p.c[0] = clampByte(0.393 * r + 0.769 * g + 0.189 * b);
-        p.c[1] = clampByte(0.349 * r + 0.686 * g + 0.168 * b);
-        p.c[2] = clampByte(0.272 * r + 0.534 * g + 0.131 * b);
-    });
+    for (std::uint32_t& w : words) {
+        const double r = channel(w, 16), g = channel(w, 8), b = channel(w, 0);
+        w = (w & 0xFF000000u) | (limitedByte(0.393 * r + 0.769 * g + 0.189 * b) << 16) |
+            (limitedByte(0.349 * r + 0.686 * g + 0.168 * b) << 8) | limitedByte(0.272 * r + 0.534 * g + 0.131 * b);
+    }
 }
 
+MUGZAP_VECTOR_CLONES
 void saturate(std::span<std::uint32_t> words, double amount) {
-    forEachPixel(words, [amount](PixelBytes& p) {
-        const int m = (p.c[0] + p.c[1] + p.c[2]) / 3;
-        for (std::uint8_t& c : p.c) c = clampByte(m + amount * (c - m));
-    });
+    for (std::uint32_t& w : words) {
+        const std::uint32_t r = channel(w, 16), g = channel(w, 8), b = channel(w, 0);
+        const int m = static_cast<int>((r + g + b) / 3);
+        auto moved = [&](std::uint32_t c) { return limitedByte(m + amount * (static_cast<int>(c) - m)); };
+        w = (w & 0xFF000000u) | (moved(r) << 16) | (moved(g) << 8) | moved(b);
+    }
 }
 
 ByteTables identityTables() {

@@ -11,57 +11,71 @@ namespace mugzap::imaging::filters {
 
 namespace {
 
-// Output rows worked on at a time: the strip's float rows, with the kernels'
+// Output rows worked on at a time: a channel's float rows, with the kernels'
 // margins, stay within the second-level cache for photos a few thousand wide.
 constexpr int kStripRows = 16;
 // Eight floats, one AVX register (two SSE ones in the plain build).
 using Floats8 = float __attribute__((vector_size(32)));
 
 inline float byteValue(float v) {
-    // Also turns not-a-number into 0: the comparison is false.
-    const float limited = std::min(255.0f, std::max(0.0f, v));
+    // Written as selects so that the loop vectorises; not-a-number fails both tests and gives 0.
+    const float low = v > 0.0f ? v : 0.0f;
+    const float limited = low < 255.0f ? low : 255.0f;
     return static_cast<float>(static_cast<int>(limited));
 }
 
-// Rows [first, first + count) of the three colour channels, each `width` floats.
+// out[j ... j + 8N) = Σ weights[t] × taps[t][j ...], the taps added in order.
+// N sums of eight outputs each are in flight at once, so that the additions,
+// each waiting for the one before it in its own sum, keep the adders busy.
+template <int N>
+[[gnu::always_inline]] inline void sumBlock(const float* const* taps, const float* weights, int count, float* out,
+                                            int j) {
+    Floats8 sums[N] = {};
+    for (int t = 0; t < count; ++t) {
+        const Floats8 w = Floats8{} + weights[t];
+        const float* in = taps[t] + j;
+        for (int v = 0; v < N; ++v) {
+            Floats8 x;
+            std::memcpy(&x, in + 8 * v, sizeof x);
+            sums[v] += w * x;
+        }
+    }
+    std::memcpy(out + j, sums, sizeof sums);
+}
+
+// Rows [first, first + count) of one colour channel, each `width` floats. Rows
+// start a cache line past a multiple of 4 KiB apart: the tall kernels read many
+// rows at once, which would otherwise all fall into the same cache sets.
 class FloatStrip {
 public:
     void reset(int first, int count, int width) {
         first_ = first;
-        count_ = std::max(0, count);
-        width_ = width;
-        values_.resize(static_cast<std::size_t>(3) * static_cast<std::size_t>(count_) *
-                       static_cast<std::size_t>(width_));
+        stride_ = static_cast<std::size_t>(width + 15) / 16 * 16 + kRowSkew;
+        values_.resize(static_cast<std::size_t>(std::max(0, count)) * stride_);
     }
-    int first() const { return first_; }
-    int end() const { return first_ + count_; }
-    float* row(int channel, int y) {
-        return values_.data() + (static_cast<std::size_t>(channel) * static_cast<std::size_t>(count_) +
-                                 static_cast<std::size_t>(y - first_)) *
-                                    static_cast<std::size_t>(width_);
-    }
+    float* row(int y) { return values_.data() + static_cast<std::size_t>(y - first_) * stride_; }
 
 private:
-    int first_ = 0, count_ = 0, width_ = 0;
+    static constexpr std::size_t kRowSkew = 16;  // floats: one cache line
+    int first_ = 0;
+    std::size_t stride_ = 0;
     std::vector<float> values_;
 };
 
 MUGZAP_VECTOR_CLONES
-void loadRow(const std::uint32_t* words, int width, float* red, float* green, float* blue) {
-    for (int x = 0; x < width; ++x) {
-        const std::uint32_t w = words[x];
-        red[x] = static_cast<float>((w >> 16) & 0xFF);
-        green[x] = static_cast<float>((w >> 8) & 0xFF);
-        blue[x] = static_cast<float>(w & 0xFF);
-    }
+void loadChannel(const std::uint32_t* words, int width, int shift, float* out) {
+    for (int x = 0; x < width; ++x) out[x] = static_cast<float>((words[x] >> shift) & 0xFF);
 }
 
+// The channel's byte values into its place in the result; the first channel also brings the alpha.
 MUGZAP_VECTOR_CLONES
-void storeRow(const std::uint32_t* alpha, int width, const float* red, const float* green, const float* blue,
-              std::uint32_t* out) {
-    for (int x = 0; x < width; ++x)
-        out[x] = (alpha[x] & 0xFF000000u) | (static_cast<std::uint32_t>(red[x]) << 16) |
-                 (static_cast<std::uint32_t>(green[x]) << 8) | static_cast<std::uint32_t>(blue[x]);
+void storeChannel(const std::uint32_t* source, const float* values, int width, int shift, bool first,
+                  std::uint32_t* out) {
+    if (first)
+        for (int x = 0; x < width; ++x)
+            out[x] = (source[x] & 0xFF000000u) | (static_cast<std::uint32_t>(static_cast<int>(values[x])) << shift);
+    else
+        for (int x = 0; x < width; ++x) out[x] |= static_cast<std::uint32_t>(static_cast<int>(values[x])) << shift;
 }
 
 // The rows of the kernel's input that its outputs [first, end) read, within the image.
@@ -76,49 +90,55 @@ void convolveStrip(const Kernel& k, FloatStrip& in, FloatStrip& out, int first, 
     const int begin = c, stop = width - (k.cols - 1 - c);  // interior columns
     std::vector<const float*> taps;
     std::vector<float> weights;
-    for (int channel = 0; channel < 3; ++channel) {
-        for (int y = first; y < end; ++y) {
-            float* row = out.row(channel, y);
-            const bool inside = y - r >= 0 && y - r + k.rows <= height && begin < stop;
-            if (!inside) {
-                std::fill_n(row, width, 0.0f);
-                continue;
-            }
-            taps.clear();
-            weights.clear();
-            for (int p = 0; p < k.rows; ++p)
-                for (int q = 0; q < k.cols; ++q) {
-                    const float w = k.weights[static_cast<std::size_t>(p * k.cols + q)];
-                    if (w == 0.0f) continue;  // adds nothing
-                    taps.push_back(in.row(channel, y - r + p) + (q - c));
-                    weights.push_back(w);
-                }
-            std::fill_n(row, begin, 0.0f);
-            std::fill(row + stop, row + width, 0.0f);
-            convolveRow(taps.data(), weights.data(), static_cast<int>(taps.size()), row, begin, stop);
+    for (int y = first; y < end; ++y) {
+        float* row = out.row(y);
+        const bool inside = y - r >= 0 && y - r + k.rows <= height && begin < stop;
+        if (!inside) {
+            std::fill_n(row, width, 0.0f);
+            continue;
         }
+        taps.clear();
+        weights.clear();
+        for (int p = 0; p < k.rows; ++p)
+            for (int q = 0; q < k.cols; ++q) {
+                const float w = k.weights[static_cast<std::size_t>(p * k.cols + q)];
+                if (w == 0.0f) continue;  // adds nothing
+                taps.push_back(in.row(y - r + p) + (q - c));
+                weights.push_back(w);
+            }
+        std::fill_n(row, begin, 0.0f);
+        std::fill(row + stop, row + width, 0.0f);
+        convolveRow(taps.data(), weights.data(), static_cast<int>(taps.size()), row, begin, stop);
     }
 }
 
 void convolveBand(const Bitmap& source, Bitmap& result, std::span<const Kernel> kernels, int bandFirst, int bandEnd) {
     const int width = source.width(), height = source.height();
     std::vector<FloatStrip> strips(kernels.size() + 1);
-    for (int first = bandFirst; first < bandEnd; first += kStripRows) {
-        const int end = std::min(bandEnd, first + kStripRows);
+    // Each stage also works the rows its successors' kernels reach beyond the strip:
+    // strips a few times taller than those margins keep the extra work small.
+    int margins = 0;
+    for (const Kernel& k : kernels) margins += k.rows - 1;
+    const int stripRows = std::max(kStripRows, 4 * margins);
+    std::vector<std::pair<int, int>> rows(kernels.size() + 1);
+    for (int first = bandFirst; first < bandEnd; first += stripRows) {
+        const int end = std::min(bandEnd, first + stripRows);
         // Which rows each stage needs, from the last kernel back to the source.
-        std::vector<std::pair<int, int>> rows(kernels.size() + 1);
         rows.back() = {first, end};
         for (std::size_t i = kernels.size(); i-- > 0;)
             rows[i] = inputRows(kernels[i], rows[i + 1].first, rows[i + 1].second, height);
         for (std::size_t i = 0; i < strips.size(); ++i)
             strips[i].reset(rows[i].first, rows[i].second - rows[i].first, width);
-        for (int y = rows[0].first; y < rows[0].second; ++y)
-            loadRow(source.row(y), width, strips[0].row(0, y), strips[0].row(1, y), strips[0].row(2, y));
-        for (std::size_t i = 0; i < kernels.size(); ++i)
-            convolveStrip(kernels[i], strips[i], strips[i + 1], rows[i + 1].first, rows[i + 1].second, width, height);
-        FloatStrip& last = strips.back();
-        for (int y = first; y < end; ++y)
-            storeRow(source.row(y), width, last.row(0, y), last.row(1, y), last.row(2, y), result.row(y));
+        // One channel at a time through every stage, so that the strips stay in the cache.
+        for (const int shift : {16, 8, 0}) {
+            for (int y = rows[0].first; y < rows[0].second; ++y)
+                loadChannel(source.row(y), width, shift, strips[0].row(y));
+            for (std::size_t i = 0; i < kernels.size(); ++i)
+                convolveStrip(kernels[i], strips[i], strips[i + 1], rows[i + 1].first, rows[i + 1].second, width,
+                              height);
+            for (int y = first; y < end; ++y)
+                storeChannel(source.row(y), strips.back().row(y), width, shift, shift == 16, result.row(y));
+        }
     }
 }
 
@@ -127,20 +147,8 @@ void convolveBand(const Bitmap& source, Bitmap& result, std::span<const Kernel> 
 MUGZAP_VECTOR_CLONES
 void convolveRow(const float* const* taps, const float* weights, int count, float* out, int begin, int end) {
     int j = begin;
-    // Sixteen sums at a time stay in registers while every tap adds to them.
-    for (; j + 16 <= end; j += 16) {
-        Floats8 low{}, high{};
-        for (int t = 0; t < count; ++t) {
-            const Floats8 w = Floats8{} + weights[t];
-            Floats8 first, second;
-            std::memcpy(&first, taps[t] + j, sizeof first);
-            std::memcpy(&second, taps[t] + j + 8, sizeof second);
-            low += w * first;
-            high += w * second;
-        }
-        std::memcpy(out + j, &low, sizeof low);
-        std::memcpy(out + j + 8, &high, sizeof high);
-    }
+    for (; j + 64 <= end; j += 64) sumBlock<8>(taps, weights, count, out, j);
+    for (; j + 8 <= end; j += 8) sumBlock<1>(taps, weights, count, out, j);
     for (; j < end; ++j) {
         float sum = 0;
         for (int t = 0; t < count; ++t) sum += weights[t] * taps[t][j];
