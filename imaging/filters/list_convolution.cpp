@@ -31,7 +31,8 @@ std::vector<Tap> tapsOf(const std::vector<std::vector<double>>& kernel) {
     return taps;
 }
 
-std::uint8_t limited(double sum) { return static_cast<std::uint8_t>(std::clamp(std::trunc(sum), 0.0, 255.0)); }
+// Also not-a-number (infinite weights of both signs) to 0.
+std::uint8_t limited(double sum) { return sum > 0 ? static_cast<std::uint8_t>(std::min(std::trunc(sum), 255.0)) : 0; }
 
 }  // namespace
 

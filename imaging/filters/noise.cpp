@@ -19,7 +19,8 @@ Image noise(const Image& image, double amount, std::uint32_t seed) {
             const double theta = static_cast<double>(random() % 1000000) / 1000000 * 2 * std::numbers::pi;
             const double v =
                 c + radius * std::cos(theta) * 4 * std::sqrt(static_cast<double>(c)) + radius * std::sin(theta) * 20;
-            c = v <= 0 ? 0 : v >= 255 ? 255 : static_cast<std::uint8_t>(v + 0.5);
+            // Not a number (an amount outside 0 ... 1) counts as below 0.
+            c = !(v > 0) ? 0 : v >= 255 ? 255 : static_cast<std::uint8_t>(v + 0.5);
         }
     });
     return imageFromStraight(std::move(copy));

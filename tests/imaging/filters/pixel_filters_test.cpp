@@ -128,5 +128,15 @@ TEST(Noise, ChangesAFlatPicture) {
     EXPECT_TRUE(changed);
 }
 
+TEST(Noise, AmountsOutsideTheDomainStillGiveBytes) {
+    // An amount of 1 makes the radius infinite: every colour goes to an end, or to 0 where it is not a number.
+    const Image out = noise(Image(test::randomPixels(16, 16, 3)), 1.0, 4);
+    for (std::uint32_t w : out.bitmap().words())
+        for (int shift : {16, 8, 0}) {
+            const std::uint32_t c = (w >> shift) & 0xFF;
+            EXPECT_TRUE(c == 0 || c == 255) << c;
+        }
+}
+
 }  // namespace
 }  // namespace mugzap::imaging::filters
