@@ -14,6 +14,8 @@ namespace {
 // Output rows worked on at a time: a channel's float rows, with the kernels'
 // margins, stay within the second-level cache for photos a few thousand wide.
 constexpr int kStripRows = 16;
+// Columns worked at a time: fifteen input rows of them fill half a first-level cache.
+constexpr int kTileFloats = 512;
 // Eight floats, one AVX register (two SSE ones in the plain build).
 using Floats8 = float __attribute__((vector_size(32)));
 
@@ -45,20 +47,24 @@ template <int N>
 
 // Rows [first, first + count) of one colour channel, each `width` floats. Rows
 // start a cache line past a multiple of 4 KiB apart: the tall kernels read many
-// rows at once, which would otherwise all fall into the same cache sets.
+// rows at once, which would otherwise all fall into the same cache sets. Each
+// stage's strip also starts `lead` floats into its buffer, so that a stage
+// reading row y of one strip and writing row y of the next does not hit the
+// same sets either (large buffers all start on a page).
 class FloatStrip {
 public:
-    void reset(int first, int count, int width) {
+    void reset(int first, int count, int width, std::size_t lead) {
         first_ = first;
+        lead_ = lead;
         stride_ = static_cast<std::size_t>(width + 15) / 16 * 16 + kRowSkew;
-        values_.resize(static_cast<std::size_t>(std::max(0, count)) * stride_);
+        values_.resize(static_cast<std::size_t>(std::max(0, count)) * stride_ + lead_);
     }
-    float* row(int y) { return values_.data() + static_cast<std::size_t>(y - first_) * stride_; }
+    float* row(int y) { return values_.data() + lead_ + static_cast<std::size_t>(y - first_) * stride_; }
 
 private:
     static constexpr std::size_t kRowSkew = 16;  // floats: one cache line
     int first_ = 0;
-    std::size_t stride_ = 0;
+    std::size_t lead_ = 0, stride_ = 0;
     std::vector<float> values_;
 };
 
@@ -85,11 +91,25 @@ std::pair<int, int> inputRows(const Kernel& k, int first, int end, int height) {
 }
 
 // Output rows [first, end) of one kernel from the strip in, into the strip out.
+// The rows are worked in columns of kTileFloats, all rows of one column before
+// the next, so that a tall kernel's input rows stay in the first-level cache
+// from one output row to the next.
 void convolveStrip(const Kernel& k, FloatStrip& in, FloatStrip& out, int first, int end, int width, int height) {
     const int r = k.rows / 2, c = k.cols / 2;
     const int begin = c, stop = width - (k.cols - 1 - c);  // interior columns
-    std::vector<const float*> taps;
     std::vector<float> weights;
+    std::vector<std::pair<int, int>> offsets;  // row and column of each weight that is not 0
+    for (int p = 0; p < k.rows; ++p)
+        for (int q = 0; q < k.cols; ++q) {
+            const float w = k.weights[static_cast<std::size_t>(p * k.cols + q)];
+            if (w == 0.0f) continue;  // adds nothing
+            weights.push_back(w);
+            offsets.emplace_back(p - r, q - c);
+        }
+    const auto count = static_cast<int>(weights.size());
+    // The taps of every interior output row, one after the other.
+    std::vector<const float*> taps;
+    int insideFirst = end, insideEnd = first;
     for (int y = first; y < end; ++y) {
         float* row = out.row(y);
         const bool inside = y - r >= 0 && y - r + k.rows <= height && begin < stop;
@@ -97,18 +117,16 @@ void convolveStrip(const Kernel& k, FloatStrip& in, FloatStrip& out, int first, 
             std::fill_n(row, width, 0.0f);
             continue;
         }
-        taps.clear();
-        weights.clear();
-        for (int p = 0; p < k.rows; ++p)
-            for (int q = 0; q < k.cols; ++q) {
-                const float w = k.weights[static_cast<std::size_t>(p * k.cols + q)];
-                if (w == 0.0f) continue;  // adds nothing
-                taps.push_back(in.row(y - r + p) + (q - c));
-                weights.push_back(w);
-            }
+        insideFirst = std::min(insideFirst, y), insideEnd = y + 1;
+        for (const auto& [dy, dx] : offsets) taps.push_back(in.row(y + dy) + dx);
         std::fill_n(row, begin, 0.0f);
         std::fill(row + stop, row + width, 0.0f);
-        convolveRow(taps.data(), weights.data(), static_cast<int>(taps.size()), row, begin, stop);
+    }
+    for (int tile = begin; tile < stop; tile += kTileFloats) {
+        const int tileEnd = std::min(stop, tile + kTileFloats);
+        for (int y = insideFirst; y < insideEnd; ++y)
+            convolveRow(taps.data() + static_cast<std::size_t>(y - insideFirst) * static_cast<std::size_t>(count),
+                        weights.data(), count, out.row(y), tile, tileEnd);
     }
 }
 
@@ -128,7 +146,7 @@ void convolveBand(const Bitmap& source, Bitmap& result, std::span<const Kernel> 
         for (std::size_t i = kernels.size(); i-- > 0;)
             rows[i] = inputRows(kernels[i], rows[i + 1].first, rows[i + 1].second, height);
         for (std::size_t i = 0; i < strips.size(); ++i)
-            strips[i].reset(rows[i].first, rows[i].second - rows[i].first, width);
+            strips[i].reset(rows[i].first, rows[i].second - rows[i].first, width, 40 * (i + 1));
         // One channel at a time through every stage, so that the strips stay in the cache.
         for (const int shift : {16, 8, 0}) {
             for (int y = rows[0].first; y < rows[0].second; ++y)
