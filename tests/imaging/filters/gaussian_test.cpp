@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "imaging/filters/gaussian.h"
+#include "imaging/filters/vector_convolution.h"
 #include "platform/runtime/exceptions.h"
 #include "tests/imaging/filters/filter_fixtures.h"
 #include "tests/support/test_images.h"
@@ -74,6 +75,16 @@ TEST(GaussianBlur, TwoPassesMatchOnePassWithinRounding) {
         // The first pass is stored as bytes: each pass may lose up to one.
         EXPECT_LE(test::maxDifference(one.bitmap(), two.bitmap()), 2) << n;
     }
+}
+
+TEST(GaussianBlur, TwoPassesAreTheRowKernelAcrossThenDownItsBytes) {
+    const Image in(test::randomPixels(37, 29, 13));
+    std::vector<float> row;
+    for (int i = 0; i < 7; ++i) row.push_back(gaussianValueFor(static_cast<float>(i - 3), 6));
+    normaliseMatrix(row);
+    const Image across = imageByApplyingMatrix(in, row, MatrixSize::RowsByColumns, 1, 7, false);
+    const Image down = imageByApplyingMatrix(across, row, MatrixSize::RowsByColumns, 7, 1, false);
+    EXPECT_EQ(test::maxDifference(imageByApplyingGaussianBlurOfSize(in, 7, 6).bitmap(), down.bitmap()), 0);
 }
 
 TEST(GaussianBlur, OnePassIsTheNormalisedKernel) {
