@@ -34,9 +34,20 @@ std::optional<int> CommandLine::intOption(std::string_view name) {
     return value;
 }
 
+namespace {
+
+// "-0.5" is a negative number for a filter, not an option.
+bool isNumber(std::string_view arg) {
+    double value = 0;
+    const auto [end, ec] = std::from_chars(arg.data(), arg.data() + arg.size(), value);
+    return ec == std::errc() && end == arg.data() + arg.size();
+}
+
+}  // namespace
+
 const std::vector<std::string_view>& CommandLine::operands() {
     for (std::string_view arg : args_)
-        if (arg.size() > 1 && arg[0] == '-' && !error_) error_ = "unknown option " + std::string(arg);
+        if (arg.size() > 1 && arg[0] == '-' && !isNumber(arg) && !error_) error_ = "unknown option " + std::string(arg);
     return args_;
 }
 

@@ -10,6 +10,7 @@
 
 #include "app/bomb_command.h"
 #include "app/command_line.h"
+#include "app/filter_command.h"
 #include "app/photo_fit.h"
 #include "app/usage.h"
 #include "platform/storage/files.h"
@@ -53,6 +54,10 @@ int run(const std::vector<std::string_view>& arguments) {
     if (args.empty()) return mugzap::usageError("no command given");
     const std::string_view command = args[0];
     const bool help = std::ranges::any_of(args, [](std::string_view a) { return a == "--help" || a == "-h"; });
+    if (help && command == "filter") {
+        mugzap::printFilterHelp();
+        return 0;
+    }
     if (help || command == "help") {
         std::fputs(mugzap::kUsage, stdout);
         return 0;
@@ -61,6 +66,7 @@ int run(const std::vector<std::string_view>& arguments) {
     if (command == "bomb") return mugzap::runBombCommand(args);
     if (command == "detect") return mugzap::runDetectCommand(args);
     if (command == "fit") return fit(args);
+    if (command == "filter") return mugzap::runFilterCommand(args);
     return mugzap::usageError("unknown command " + std::string(command));
 }
 

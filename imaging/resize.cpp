@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "imaging/alpha.h"
+#include "imaging/filters/resample.h"
+#include "imaging/filters/row_bands.h"
 #include "imaging/rounded_corner.h"
+#include "platform/graphics/upright_bitmap.h"
 #include "platform/runtime/exceptions.h"
 
 namespace mugzap::imaging {
@@ -16,7 +20,34 @@ Image croppedImage(const Image& image, const Rect& bounds) {
     return Image(std::move(cut));
 }
 
+namespace {
+
+// At most this share of the source's side on both axes counts as a large reduction.
+constexpr float kLargeReduction = 0.75f;
+
+// A high-quality resize that shrinks the picture a good deal, done by our own
+// separable filter (a drawing filter is slow there) and then turned upright
+// pixel for pixel; nothing when the resize is not such a reduction.
+std::optional<Image> reducedUpright(const Image& image, Size newSize, InterpolationQuality quality) {
+    if (quality != InterpolationQuality::High || image.isNull() || image.bitmap().isEmpty()) return std::nullopt;
+    const Rect rect = rectIntegral(Rect({0, 0}, newSize));
+    const bool transposed = isTransposed(image.orientation());
+    const int width = static_cast<int>(transposed ? rect.height() : rect.width());
+    const int height = static_cast<int>(transposed ? rect.width() : rect.height());
+    const Bitmap& stored = image.bitmap();
+    if (width < 1 || height < 1 || width > stored.width() * kLargeReduction ||
+        height > stored.height() * kLargeReduction)
+        return std::nullopt;
+    const long pixels = static_cast<long>(stored.width()) * stored.height();
+    const Image reduced(filters::reducedBitmap(stored, width, height, filters::threadsFor(pixels)), 1,
+                        image.orientation());
+    return Image(uprightBitmap(reduced), 1, ImageOrientation::Up);
+}
+
+}  // namespace
+
 Image resizedImage(const Image& image, Size newSize, InterpolationQuality quality) {
+    if (auto reduced = reducedUpright(image, newSize, quality)) return *std::move(reduced);
     const bool transposed = isTransposed(image.orientation());
     return resizedImage(image, newSize, transformForOrientation(image.orientation(), newSize), transposed, quality);
 }

@@ -35,6 +35,8 @@ packages=(
   xvfb xauth dbus
   # HTTP: libcurl, and cpp-httplib for the stand-in servers of the tests
   libcurl4-openssl-dev libcpp-httplib-dev zlib1g-dev
+  # the peer the image-filter benchmark runs beside (optional: the build goes on without it)
+  libopencv-imgproc-dev
 )
 
 missing=()

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "imaging/resize.h"
+
+#include "platform/graphics/upright_bitmap.h"
 #include "platform/runtime/exceptions.h"
 #include "tests/support/test_images.h"
 
@@ -106,6 +108,66 @@ TEST(ResizeOperations, ImagesWithoutPixelsGiveEmptyResults) {
     EXPECT_TRUE(resizedImageWithContentMode(Image(), ContentMode::ScaleAspectFit, {10, 10}, InterpolationQuality::High)
                     .isNull());
     EXPECT_TRUE(croppedImage(Image(), Rect(0, 0, 1, 1)).isNull());
+}
+
+}  // namespace
+}  // namespace mugzap::imaging
+
+namespace mugzap::imaging {
+namespace {
+
+// The mean and the largest difference of any component between two bitmaps of one size.
+std::pair<double, int> differences(const Bitmap& a, const Bitmap& b) {
+    double sum = 0;
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const Rgba p = a.pixel(x, y), q = b.pixel(x, y);
+            for (int d : {p.r - q.r, p.g - q.g, p.b - q.b, p.a - q.a}) {
+                sum += std::abs(d);
+                largest = std::max(largest, std::abs(d));
+            }
+        }
+    return {sum / (4.0 * a.width() * a.height()), largest};
+}
+
+const Image& realPhoto() {
+    static const Image photo = readImageFile(MUGZAP_ASSETS "/sample.jpg").value();
+    return photo;
+}
+
+TEST(LargeReductions, MatchTheDrawingFilterWithinRounding) {
+    const Image& photo = realPhoto();
+    for (const Size size : {Size{1024, 683}, Size{1500, 1000}, Size{300, 200}}) {
+        const Image ours = resizedImage(photo, size, InterpolationQuality::High);
+        const Image drawn = resizedImage(photo, size, transformForOrientation(ImageOrientation::Up, size), false,
+                                         InterpolationQuality::High);
+        ASSERT_EQ(ours.pixelWidth(), drawn.pixelWidth());
+        ASSERT_EQ(ours.pixelHeight(), drawn.pixelHeight());
+        const auto [mean, largest] = differences(ours.bitmap(), drawn.bitmap());
+        // Both filters are cubic; they differ by the odd step along sharp edges.
+        EXPECT_LT(mean, 1.0) << size.width << " x " << size.height << ", largest " << largest;
+    }
+}
+
+TEST(LargeReductions, KeepAFlatColourExactly) {
+    const Image flat(test::solid(301, 207, {10, 200, 77, 255}));
+    const Image out = resizedImage(flat, {97, 33}, InterpolationQuality::High);
+    EXPECT_EQ(maxDifference(out.bitmap(), test::solid(97, 33, {10, 200, 77, 255})), 0);
+}
+
+TEST(LargeReductions, TurnThePictureUprightAfterwards) {
+    const Bitmap stored = test::distinctPixels(90, 60);
+    const Image upright = resizedImage(Image(stored), {30, 20}, InterpolationQuality::High);
+    for (int o = 1; o < 8; ++o) {
+        const Image photo(stored, 1, static_cast<ImageOrientation>(o));
+        const Size shown = photo.size();
+        const Image result = resizedImage(photo, {shown.width / 3, shown.height / 3}, InterpolationQuality::High);
+        EXPECT_EQ(result.orientation(), ImageOrientation::Up);
+        const Image back(uprightBitmap(Image(upright.bitmap(), 1, static_cast<ImageOrientation>(o))), 1,
+                         ImageOrientation::Up);
+        EXPECT_EQ(maxDifference(result.bitmap(), back.bitmap()), 0) << o;
+    }
 }
 
 }  // namespace
