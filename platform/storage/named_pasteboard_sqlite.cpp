@@ -47,7 +47,9 @@ Result<std::shared_ptr<PasteboardStore>> PasteboardStore::open(const std::filesy
                                                                int busyTimeoutMilliseconds) {
     if (folder.empty()) return Error{kPasteboardErrorDomain, SQLITE_CANTOPEN, "No folder for the pasteboards"};
     auto db = SqliteDatabase::open(folder / kFileName, kSchema, kPasteboardErrorDomain, busyTimeoutMilliseconds);
-    if (!db) return db.error();
+    if (!db)
+        return Error{kPasteboardErrorDomain, db.error().code,
+                     "Cannot open " + (folder / kFileName).string() + ": " + sqlite3_errstr(db.error().code)};
     auto connection = std::make_unique<Connection>();
     connection->db = std::move(db).value();
     return std::shared_ptr<PasteboardStore>(new PasteboardStore(std::move(connection)));
