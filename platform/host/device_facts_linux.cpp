@@ -4,6 +4,8 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <gio/gio.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -147,7 +149,31 @@ DeviceFacts readDeviceFacts(const DeviceFactSources& sources) {
 
 namespace {
 
-std::string chassisFromHostnamed() { return {}; }
+// hostnamed knows what the machine is even where the firmware does not say (phones, tablets,
+// virtual machines); no system bus or no hostnamed means no answer.
+std::string chassisFromHostnamed() {
+    GError* error = nullptr;
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SYSTEM, nullptr, &error);
+    if (!bus) {
+        g_clear_error(&error);
+        return {};
+    }
+    GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.hostname1", "/org/freedesktop/hostname1",
+                                                  "org.freedesktop.DBus.Properties", "Get",
+                                                  g_variant_new("(ss)", "org.freedesktop.hostname1", "Chassis"),
+                                                  G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, &error);
+    std::string chassis;
+    if (reply) {
+        GVariant* boxed = nullptr;
+        g_variant_get(reply, "(v)", &boxed);
+        if (boxed && g_variant_is_of_type(boxed, G_VARIANT_TYPE_STRING)) chassis = g_variant_get_string(boxed, nullptr);
+        if (boxed) g_variant_unref(boxed);
+        g_variant_unref(reply);
+    }
+    g_clear_error(&error);
+    g_object_unref(bus);
+    return chassis;
+}
 
 }  // namespace
 

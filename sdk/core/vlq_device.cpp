@@ -52,8 +52,12 @@ constexpr std::pair<const char*, const char*> kModels[] = {
 
 }  // namespace
 
-const VLQDevice& VLQDevice::sharedInstance() {
-    static const VLQDevice device(readDeviceFacts());
+const VLQDevice& VLQDevice::sharedInstance(std::optional<ScreenFacts> screen) {
+    static const VLQDevice device([&] {
+        DeviceFacts facts = readDeviceFacts();
+        facts.screen = screen;
+        return facts;
+    }());
     return device;
 }
 

@@ -18,8 +18,9 @@ namespace mugzap {
 class VLQDevice {
 public:
     explicit VLQDevice(DeviceFacts facts) : facts_(std::move(facts)) {}
-    // The facts of this machine, read once.
-    static const VLQDevice& sharedInstance();
+    // The facts of this machine, read once, by the first call: the app hands in its
+    // display's (the SDK draws nothing, so it cannot ask the display itself).
+    static const VLQDevice& sharedInstance(std::optional<ScreenFacts> screen = std::nullopt);
 
     std::string productCode() const { return facts_.productName; }
     std::string platform() const { return "linux"; }
