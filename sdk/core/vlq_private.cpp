@@ -1,7 +1,6 @@
 #include "sdk/core/vlq_private.h"
 
 #include "platform/runtime/console.h"
-#include "platform/runtime/dispatch_primitives.h"
 #include "sdk/core/vlq_core.h"
 #include "sdk/core/vlq_error.h"
 #include "sdk/core/vlq_networking.h"
@@ -88,21 +87,18 @@ void VLQPrivate::trackingWithURL(const std::string& resource, const nlohmann::js
                 backgroundTaskIdentifier_ = kInvalidBackgroundTask;
             });
             const BackgroundTaskIdentifier task = backgroundTaskIdentifier_;
-            VLQNetworking* networking = &context_.networking;
-            dispatchGlobalAsync(DispatchQueuePriority::Default, [this, networking, request, task,
-                                                                 completion = std::move(completion)]() mutable {
-                networking->fetchRequest(request, [this, task,
-                                                   completion = std::move(completion)](const VLQBody&,
-                                                                                       const HTTPURLResponse* response,
-                                                                                       const Error* error) {
-                    if (completion) {
-                        if (vlqSucceeded(response) && !error) completion(std::nullopt);
-                        else if (error) completion(*error);
-                        else completion(genericHTTPErrorWithStatusCode(response ? response->statusCode : 0));
-                    }
-                    endBackgroundTask(task);
-                    if (backgroundTaskIdentifier_ == task) backgroundTaskIdentifier_ = kInvalidBackgroundTask;
-                });
+            // Handed over here, on the main thread: the HTTP client's shared headers and queue are
+            // the main thread's, and the request runs on its own queue in any case.
+            context_.networking.fetchRequest(request, [this, task, completion = std::move(completion)](
+                                                          const VLQBody&, const HTTPURLResponse* response,
+                                                          const Error* error) {
+                if (completion) {
+                    if (vlqSucceeded(response) && !error) completion(std::nullopt);
+                    else if (error) completion(*error);
+                    else completion(genericHTTPErrorWithStatusCode(response ? response->statusCode : 0));
+                }
+                endBackgroundTask(task);
+                if (backgroundTaskIdentifier_ == task) backgroundTaskIdentifier_ = kInvalidBackgroundTask;
             });
         });
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The SDK's inner calls: resource URLs with the app's ID, requests that wait
 // for start-up, the HTTP-status error, and the three tracking calls, each
-// sent from a background queue under a background task.
+// sent under a background task.
 
 #include <functional>
 #include <memory>
