@@ -66,7 +66,15 @@ bool AppDelegate::didFinishLaunching() {
         if (auto error = services_.defaults->synchronize())
             MUGZAP_LOG("Could not save the launch count: %s", error->description.c_str());
     }
-    // The maker SDK and the social-network client start here once they exist.
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    if (services_.startMakerSdk)
+        services_.startMakerSdk([weak] {
+            if (auto self = weak.lock()) self->makerSdkDidInitialize();
+        });
+    // A sister app's login serves this one too.
+    if (services_.sharedFacebookToken && services_.setFacebookAccessToken)
+        if (auto token = services_.sharedFacebookToken(); token && !token->empty())
+            services_.setFacebookAccessToken(*token);
     if (services_.ratingPromptAppLaunched) services_.ratingPromptAppLaunched();
     if (services_.analytics) {
         crashAnalytics = services_.analytics;
@@ -75,8 +83,12 @@ bool AppDelegate::didFinishLaunching() {
     }
     if (services_.attribution)
         (void)services_.attribution->startTrackerWithAdvertiserId(kAttributionAdvertiserId, kAttributionAdvertiserKey);
-    // Push notifications, the icon badge and the status bar have no desktop counterpart; the
-    // bars' look is the host's style sheet.
+    if (services_.registerForRemoteNotifications)
+        services_.registerForRemoteNotifications([weak](const std::string& token) {
+            if (auto self = weak.lock()) self->didRegisterForRemoteNotificationsWithToken(token);
+        });
+    // The icon badge and the status bar have no desktop counterpart; the bars' look is the
+    // host's style sheet.
     home_ = services_.makeHomeScreen();
     home_->viewDidLoad();
     services_.navigator->setRootScreen(home_->screen());
@@ -102,7 +114,11 @@ void AppDelegate::openSisterApp() {
 }
 
 void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(std::span<const std::uint8_t> token) {
-    tokenString_ = formatDeviceToken(token);
+    didRegisterForRemoteNotificationsWithToken(formatDeviceToken(token));
+}
+
+void AppDelegate::didRegisterForRemoteNotificationsWithToken(const std::string& token) {
+    tokenString_ = token;
     if (services_.push && services_.push->isInitialized()) sendPushToken(true);
     else needsPushTokenUpdate_ = true;
 }

@@ -48,7 +48,16 @@ enum InterfaceOrientationMask : unsigned {
 struct AppServices : ScreenContext {
     AttributionTracker* attribution = nullptr;
     Navigator* navigator = nullptr;
-    PushTokenRegistrar* push = nullptr;  // none until the maker SDK exists
+    PushTokenRegistrar* push = nullptr;
+    // Starts the maker SDK with the app's ID and secret; done runs on the main thread when its
+    // start-up request has completed, with or without error.
+    std::function<void(std::function<void()> done)> startMakerSdk;
+    // The social-network token a sister app left in the maker's shared identity; none when absent.
+    std::function<std::optional<std::string>()> sharedFacebookToken;
+    // Gives the social-network client an access token.
+    std::function<void(const std::string& token)> setFacebookAccessToken;
+    // Asks the platform for a push token; tokenArrived runs on the main thread when one comes.
+    std::function<void(std::function<void(const std::string& token)> tokenArrived)> registerForRemoteNotifications;
     std::function<std::shared_ptr<HomeViewController>()> makeHomeScreen;
     // Tells the rating prompt that the application launched (it may ask for a rating).
     std::function<void()> ratingPromptAppLaunched;
@@ -79,6 +88,8 @@ public:
     bool didFinishLaunching();
     void applicationWillEnterForeground();
     void didRegisterForRemoteNotificationsWithDeviceToken(std::span<const std::uint8_t> token);
+    // A token that already is text (a UnifiedPush endpoint), kept as it is.
+    void didRegisterForRemoteNotificationsWithToken(const std::string& token);
     // The maker SDK's start-up ended (with or without error).
     void makerSdkDidInitialize();
     bool openURL(const std::string& url);

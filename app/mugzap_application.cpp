@@ -8,6 +8,7 @@
 #include "app/app_delegate.h"
 #include "app/home_view_controller.h"
 #include "app/link_share_helper.h"
+#include "app/maker_sdk.h"
 #include "app/rating_prompt.h"
 #include "editor/zira_dorev_view_controller.h"
 #include "platform/host/audio_gstreamer.h"
@@ -15,6 +16,8 @@
 #include "platform/faces/face_detection.h"
 #include "platform/gtk/adw_alert_presenter.h"
 #include "platform/gtk/camera_capture_picker.h"
+#include "platform/gtk/display_facts.h"
+#include "platform/host/push_notifications.h"
 #include "platform/gtk/file_chooser_picker.h"
 #include "platform/gtk/main_window.h"
 #include "platform/gtk/window_activity_watcher.h"
@@ -25,7 +28,10 @@
 #include "platform/host/url_opening.h"
 #include "platform/storage/user_defaults.h"
 #include "platform/views/animator.h"
+#include "sdk/core/vlq_device.h"
 #include "sdk/core/vlq_networking.h"
+#include "sdk/core/vlq_pasteboard.h"
+#include "sdk/core/vlq_sdk.h"
 #include "sharing/desktop_sharing.h"
 #include "ui/progress_overlay.h"
 #include "ui/progress_overlay_view.h"
@@ -149,9 +155,21 @@ void MugzapApplication::launch() {
     editor.pushShareScreen = [this](Image picture) { sharing_->pushShareScreen(std::move(picture)); };
     home.followOnTwitter = [this](const std::string& user) { urls_.openURL("https://twitter.com/" + user); };
 
+    // The SDK describes the display it cannot ask for itself.
+    (void)VLQDevice::sharedInstance(primaryScreenFacts());
+    VLQSdk& sdk = VLQSdk::sharedInstance();
+    if (!makerBackend_.empty()) sdk.context().baseURL = makerBackend_;
+    makerSdk_ = std::make_unique<MakerSdk>(sdk);
+
     AppServices app;
     app.context() = context;
     app.attribution = &AttributionTracker::sharedManager();
+    app.push = makerSdk_.get();
+    app.startMakerSdk = [this](std::function<void()> done) { makerSdk_->start(std::move(done)); };
+    app.sharedFacebookToken = [this] { return makerSdk_->sharedFacebookToken(); };
+    app.registerForRemoteNotifications = [this](std::function<void(const std::string&)> tokenArrived) {
+        push_ = PushRegistration::registerForRemoteNotifications(kApplicationId, std::move(tokenArrived));
+    };
     app.navigator = window_.get();
     app.makeHomeScreen = [home] { return HomeViewController::init(home); };
     app.ratingPromptAppLaunched = [] { RatingPrompt::appLaunched(true); };
@@ -177,6 +195,8 @@ void MugzapApplication::watchMinimising() {
 }
 
 void MugzapApplication::enteredForeground() {
+    // Another of the maker's apps may have changed the shared identity meanwhile.
+    if (makerSdk_) VLQPasteboard::sharedInstance().loadValues();
     if (delegate_) delegate_->applicationWillEnterForeground();
 }
 

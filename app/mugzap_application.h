@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/host/camera.h"
 #include "platform/host/url_opening.h"
@@ -27,6 +28,8 @@ class MainWindow;
 class PhotoSourcePicker;
 class ProgressOverlayView;
 class linkShareHelper;
+class MakerSdk;
+class PushRegistration;
 
 class MugzapApplication : public Gtk::Application {
 public:
@@ -42,6 +45,8 @@ public:
         cameraAvailable_ = std::move(available);
         makeCaptureSession_ = std::move(makeSession);
     }
+    // Points the maker SDK at another backend (a stand-in); before the launch.
+    void useMakerBackend(std::string baseURL) { makerBackend_ = std::move(baseURL); }
     // Called once, right after the launch has built the window and the delegate.
     void setLaunchedHandler(std::function<void()> handler) { launched_ = std::move(handler); }
     // When the last photo handed over on the command line was opened (main-queue seconds), else 0.
@@ -70,6 +75,9 @@ private:
     std::unique_ptr<linkShareHelper> storeHandOff_;
     DesktopUrlOpener urls_;
     std::unique_ptr<DesktopSharing> sharing_;  // uses urls_
+    std::unique_ptr<MakerSdk> makerSdk_;
+    std::unique_ptr<PushRegistration> push_;
+    std::string makerBackend_;
     std::shared_ptr<AppDelegate> delegate_;
     std::unique_ptr<ApplicationActivity> activity_;
     std::unique_ptr<WindowActivityWatcher> activityWatcher_;

@@ -31,7 +31,8 @@ packages=(
   libgstreamer-plugins-base1.0-dev
   # the check that the manual pages format cleanly
   man-db
-  # the tests that start the application: a virtual display and a session bus
+  # the tests that start the application: a virtual display and a session bus (the push
+  # tests start a private one with dbus-daemon)
   xvfb xauth dbus
   # HTTP: libcurl, and cpp-httplib for the stand-in servers of the tests
   libcurl4-openssl-dev libcpp-httplib-dev zlib1g-dev

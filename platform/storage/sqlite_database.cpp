@@ -36,8 +36,8 @@ std::vector<std::uint8_t> SqliteStatement::bytes(int column) const {
 }
 
 Result<std::unique_ptr<SqliteDatabase>> SqliteDatabase::open(const std::filesystem::path& file,
-                                                             const std::string& schema,
-                                                             const std::string& errorDomain) {
+                                                             const std::string& schema, const std::string& errorDomain,
+                                                             int busyTimeoutMilliseconds) {
     std::error_code ignored;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
     sqlite3* raw = nullptr;
@@ -45,7 +45,7 @@ Result<std::unique_ptr<SqliteDatabase>> SqliteDatabase::open(const std::filesyst
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
     std::unique_ptr<SqliteDatabase> db(new SqliteDatabase(raw, errorDomain));
     if (status != SQLITE_OK) return db->lastError("Cannot open " + file.string());
-    sqlite3_busy_timeout(raw, 5000);
+    sqlite3_busy_timeout(raw, busyTimeoutMilliseconds);
     if (auto error = db->execute(schema)) return *error;
     return db;
 }

@@ -42,9 +42,11 @@ private:
 
 class SqliteDatabase {
 public:
-    // Opens (creating) the file and runs the schema statements.
+    // Opens (creating) the file and runs the schema statements. A statement
+    // waits up to busyTimeoutMilliseconds for another connection's lock.
     static Result<std::unique_ptr<SqliteDatabase>> open(const std::filesystem::path& file, const std::string& schema,
-                                                        const std::string& errorDomain);
+                                                        const std::string& errorDomain,
+                                                        int busyTimeoutMilliseconds = 5000);
     ~SqliteDatabase();
     SqliteDatabase(const SqliteDatabase&) = delete;
     SqliteDatabase& operator=(const SqliteDatabase&) = delete;

@@ -159,8 +159,9 @@ CurlTransfer::CurlTransfer(const URLRequest& request, TransferCallbacks callback
         }
     }
     if ((setupError_ = headerProblem(request_.allHTTPHeaderFields))) return;
+    // "Name:" alone would tell curl to leave the header out; "Name;" sends it with an empty value.
     for (const auto& [name, value] : request_.allHTTPHeaderFields)
-        headerList_ = curl_slist_append(headerList_, (name + ": " + value).c_str());
+        headerList_ = curl_slist_append(headerList_, (value.empty() ? name + ";" : name + ": " + value).c_str());
     // No "Expect: 100-continue" pause before bodies, and no body type curl would invent.
     headerList_ = curl_slist_append(headerList_, "Expect:");
     if (request_.valueForHTTPHeaderField("Content-Type").empty() && !request_.httpBody.empty())

@@ -34,6 +34,12 @@ protected:
         s.makeHomeScreen = [this] { return HomeViewController::init(homeServices()); };
         s.handleFacebookCallbackURL = [this](const std::string& url) { callbacks.push_back(url); };
         s.ratingPromptAppLaunched = [this] { ++ratingLaunches; };
+        s.startMakerSdk = [this](std::function<void()> done) { sdkStarted = std::move(done); };
+        s.sharedFacebookToken = [this] { return sharedToken; };
+        s.setFacebookAccessToken = [this](const std::string& token) { graphTokens.push_back(token); };
+        s.registerForRemoteNotifications = [this](std::function<void(const std::string&)> arrived) {
+            pushArrived = std::move(arrived);
+        };
         auto delegate = std::make_shared<AppDelegate>(std::move(s));
         EXPECT_TRUE(delegate->didFinishLaunching());
         return delegate;
@@ -43,7 +49,37 @@ protected:
     FakeRegistrar registrar;
     std::vector<std::string> callbacks;
     int ratingLaunches = 0;
+    std::function<void()> sdkStarted;
+    std::optional<std::string> sharedToken;
+    std::vector<std::string> graphTokens;
+    std::function<void(const std::string&)> pushArrived;
 };
+
+TEST_F(AppDelegateTest, LaunchStartsTheMakerSdkAndTakesTheSharedToken) {
+    struct Case {
+        std::optional<std::string> shared;
+        std::vector<std::string> given;
+    };
+    for (const Case& c : {Case{"EAAG-sister", {"EAAG-sister"}}, Case{"", {}}, Case{std::nullopt, {}}}) {
+        sharedToken = c.shared;
+        graphTokens.clear();
+        auto app = launch();
+        EXPECT_TRUE(sdkStarted);
+        EXPECT_EQ(graphTokens, c.given);
+    }
+}
+
+TEST_F(AppDelegateTest, APushEndpointWaitsForTheMakerSdk) {
+    auto app = launch();
+    ASSERT_TRUE(pushArrived);
+    pushArrived("https://push.example/up?token=Qx1");
+    EXPECT_TRUE(app->needsPushTokenUpdate());
+    EXPECT_TRUE(registrar.sent.empty());
+    registrar.initialized = true;
+    sdkStarted();
+    ASSERT_EQ(registrar.sent.size(), 1u);
+    EXPECT_EQ(registrar.sent[0], (std::pair<std::string, int>{"https://push.example/up?token=Qx1", 10}));
+}
 
 TEST_F(AppDelegateTest, LaunchCountsStartsTheServicesAndShowsTheHomeScreen) {
     auto app = launch();

@@ -15,6 +15,7 @@
 #include "editor/zira_dorev_view_controller.h"
 #include "platform/views/gesture_dispatch.h"
 #include "tests/editor/editor_fixture.h"
+#include "tests/support/captured_console.h"
 #include "tests/support/test_images.h"
 
 namespace mugzap {
@@ -224,44 +225,8 @@ TEST_F(EditorTest, SnapshotsAreAtMost1024PixelsAndJpegCompressed) {
     }
 }
 
-// The console's lines, copied to a file for the life of the object (syslog's LOG_PERROR copy to stderr).
-class CapturedConsole {
-public:
-    explicit CapturedConsole(const std::filesystem::path& file) : file_(file) {
-        std::fflush(stderr);
-        saved_ = ::dup(STDERR_FILENO);
-        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(fd, STDERR_FILENO);
-        ::close(fd);
-        ::openlog("mugzap", LOG_PERROR, LOG_USER);
-    }
-    ~CapturedConsole() { restore(); }
-    CapturedConsole(const CapturedConsole&) = delete;
-    CapturedConsole& operator=(const CapturedConsole&) = delete;
-
-    std::vector<std::string> lines() {
-        restore();
-        std::vector<std::string> all;
-        std::ifstream in(file_);
-        for (std::string line; std::getline(in, line);) all.push_back(line);
-        return all;
-    }
-
-private:
-    void restore() {
-        if (saved_ < 0) return;
-        ::closelog();
-        std::fflush(stderr);
-        ::dup2(saved_, STDERR_FILENO);
-        ::close(saved_);
-        saved_ = -1;
-    }
-    std::filesystem::path file_;
-    int saved_ = -1;
-};
-
 TEST_F(EditorTest, LogLinesBeginWithTheOperationAndItsLine) {
-    CapturedConsole console(folder.path() / "console.txt");
+    test::CapturedConsole console(folder.path() / "console.txt");
     auto editor = openEditor(kPhoto, {face(20, 100, 80), face(300, 100, 80)});
     (void)editor->takeSnapShot();
     const auto lines = console.lines();

@@ -16,6 +16,7 @@
 #include "platform/resources/fonts.h"
 #include "platform/runtime/main_queue.h"
 #include "tests/gtk/script_driver.h"
+#include "tests/support/stand_in_server.h"
 
 int main(int argc, char** argv) {
     using namespace mugzap;
@@ -50,6 +51,8 @@ int main(int argc, char** argv) {
     auto app = MugzapApplication::create();
     if (!cameraSource.empty())
         app->useCamera([] { return true; }, [cameraSource] { return makeCaptureSession(cameraSource); });
+    // The maker's backend stays out of reach: start-up fails at once on loopback, as offline.
+    app->useMakerBackend("http://127.0.0.1:" + std::to_string(test::closedPort()) + "/rest/v1/");
     test::ScriptDriver driver(*app, std::get<std::vector<test::ScriptStep>>(std::move(parsed)), timeout);
     app->setLaunchedHandler([&driver] { driver.start(); });
     // The application sees no arguments of its own: the script opens what it opens.
