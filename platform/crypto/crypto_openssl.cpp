@@ -255,4 +255,23 @@ Result<Bytes> hmac(DigestAlgorithm algorithm, ByteView key, ByteView data) {
     return context.value().finish();
 }
 
+// ---- Base64 ----
+
+std::string base64Encode(ByteView data, std::size_t lineLength) {
+    std::string flat(4 * ((data.size() + 2) / 3), '\0');
+    // EVP_EncodeBlock writes a terminating NUL after the text.
+    flat.push_back('\0');
+    const int written =
+        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(flat.data()), data.data(), static_cast<int>(data.size()));
+    flat.resize(static_cast<std::size_t>(written));
+    if (lineLength == 0 || flat.size() <= lineLength) return flat;
+    std::string lines;
+    lines.reserve(flat.size() + 2 * (flat.size() / lineLength));
+    for (std::size_t at = 0; at < flat.size(); at += lineLength) {
+        if (at > 0) lines += "\r\n";
+        lines.append(flat, at, lineLength);
+    }
+    return lines;
+}
+
 }  // namespace mugzap
