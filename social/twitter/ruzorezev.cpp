@@ -8,6 +8,7 @@
 #include "platform/storage/user_defaults.h"
 #include "platform/url_loading/http_status.h"
 #include "platform/url_loading/url_connection.h"
+#include "social/twitter/ruzorezev_auth_controller.h"
 
 namespace mugzap {
 
@@ -89,6 +90,37 @@ void RUZorezev::setOauthToken(std::optional<KTOAuthToken> token) {
         defaults().removeObjectForKey(kRUZorezevTokenKey);
         defaults().synchronize();
     }
+}
+
+void RUZorezev::authenticateWithCompletionHandler(std::function<void()> completion,
+                                                  RUZorezevErrorHandler errorHandler) {
+    authenticateFromPresenter(pageMaker_, std::move(completion), std::move(errorHandler));
+}
+
+void RUZorezev::authenticateFromPresenter(const AuthorizationPageMaker& makePage, std::function<void()> completion,
+                                          RUZorezevErrorHandler errorHandler) {
+    if (oauthToken()) {
+        if (completion) completion();
+        return;
+    }
+    auto page = makePage ? makePage() : nullptr;
+    if (!page) {
+        if (errorHandler) errorHandler(std::nullopt);
+        return;
+    }
+    auto controller =
+        RUZorezevAuthController::authControllerWithConsumerKey(consumer_.key, consumer_.secret, std::move(page));
+    // Held while it is on the screen, as a presented screen is held by its presenter.
+    controller->completionHandler = [this, completion = std::move(completion)] {
+        authController_.reset();
+        if (completion) completion();
+    };
+    controller->errorHandler = [this, errorHandler = std::move(errorHandler)](const std::optional<Error>& error) {
+        authController_.reset();
+        if (errorHandler) errorHandler(error);
+    };
+    authController_ = controller;
+    controller->viewDidLoad();
 }
 
 void RUZorezev::getRequestTokenWithCompletionHandler(

@@ -17,6 +17,8 @@
 
 namespace mugzap {
 
+class AuthorizationPage;
+class RUZorezevAuthController;
 class DispatchQueue;
 class UserDefaults;
 
@@ -53,6 +55,16 @@ public:
     const RUZorezevHosts& hosts() const { return hosts_; }
     void setHosts(RUZorezevHosts hosts) { hosts_ = std::move(hosts); }
 
+    // Makes the authorisation screen on the host: the key window's, by default.
+    using AuthorizationPageMaker = std::function<std::shared_ptr<AuthorizationPage>()>;
+    void setAuthorizationPageMaker(AuthorizationPageMaker maker) { pageMaker_ = std::move(maker); }
+    // With a token, the completion at once; otherwise the authorisation screen, made by
+    // makePage (or the default maker), whose handlers get the outcome. No maker: the
+    // error handler, with no error.
+    void authenticateWithCompletionHandler(std::function<void()> completion, RUZorezevErrorHandler errorHandler);
+    void authenticateFromPresenter(const AuthorizationPageMaker& makePage, std::function<void()> completion,
+                                   RUZorezevErrorHandler errorHandler);
+
     // The first leg: a request token for the callback URL.
     void getRequestTokenWithCompletionHandler(std::function<void(std::string token, std::string secret)> completion,
                                               RUZorezevErrorHandler errorHandler);
@@ -81,6 +93,8 @@ private:
     bool tokenRead_ = false;
     std::string username_, userID_;
     std::unique_ptr<DispatchQueue> queue_;
+    AuthorizationPageMaker pageMaker_;
+    std::shared_ptr<RUZorezevAuthController> authController_;
 };
 
 // The name=value pairs of an OAuth token answer, as they stand (not decoded).

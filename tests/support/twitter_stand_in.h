@@ -33,6 +33,7 @@ public:
 
     std::string url(const std::string& path) const { return server_.url(path); }
     int requestCount() const { return server_.requestCount(); }
+    int port() const { return server_.port(); }
 
     // An access token the server knows, as if the user had authorised the client before.
     std::pair<std::string, std::string> issueAccessToken();

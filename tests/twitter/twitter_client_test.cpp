@@ -11,6 +11,7 @@
 #include "platform/storage/user_defaults.h"
 #include "social/common/multipart_boundary.h"
 #include "social/twitter/ruzorezev.h"
+#include "social/twitter/ruzorezev_auth_controller.h"
 #include "tests/support/oauth1_verifier.h"
 #include "tests/support/test_images.h"
 #include "tests/support/twitter_stand_in.h"
@@ -193,7 +194,7 @@ TEST_F(TwitterClientTest, ExchangesTokensWithTheVerifierTheCallbackCarries) {
     ASSERT_FALSE(token.empty());
 
     // What the user's Allow leads to: the callback with the token and the verifier.
-    httplib::Client browser("127.0.0.1", std::stoi(server.url("").substr(server.url("").rfind(':') + 1)));
+    httplib::Client browser("127.0.0.1", server.port());
     const auto page =
         browser.Get(("/oauth/authorize?oauth_token=" + token + "&oauth_callback=" + kRUZorezevCallbackURL).c_str());
     ASSERT_TRUE(page);
@@ -325,6 +326,88 @@ TEST_F(TwitterClientTest, WithoutATokenACallFailsAtOnceWithNoError) {
         });
     EXPECT_TRUE(called);  // at once, on this thread
     EXPECT_EQ(server.requestCount(), 0);
+}
+
+// A page that records what the controller asks of it; the test plays the browser.
+class RecordingAuthorizationPage : public AuthorizationPage {
+public:
+    void present(const std::string& shownTitle, std::weak_ptr<AuthorizationPageDelegate> heardBy) override {
+        title = shownTitle;
+        delegate = std::move(heardBy);
+    }
+    void loadURL(const std::string& url) override { loaded.push_back(url); }
+    void setActivityIndicatorAnimating(bool animating) override { spinning = animating; }
+    void close() override { closed = true; }
+
+    std::string title;
+    std::weak_ptr<AuthorizationPageDelegate> delegate;
+    std::vector<std::string> loaded;
+    bool spinning = false, closed = false;
+};
+
+TEST_F(TwitterClientTest, TheAuthorisationScreenCatchesTheCallbackAndGetsTheToken) {
+    auto page = std::make_shared<RecordingAuthorizationPage>();
+    bool completed = false;
+    client.authenticateFromPresenter([page] { return page; }, [&] { completed = true; },
+                                     [](const std::optional<Error>& error) {
+                                         ADD_FAILURE() << (error ? error->description : "cancelled");
+                                     });
+    EXPECT_EQ(page->title, "Twitter");
+    EXPECT_TRUE(page->spinning);
+    ASSERT_TRUE(MainQueue::shared().runUntil([&] { return !page->loaded.empty(); }, 20));
+    EXPECT_FALSE(page->spinning);
+    const std::string authorize = page->loaded[0];
+    ASSERT_TRUE(authorize.starts_with(server.url("/oauth/authorize?oauth_token=request-")));
+    EXPECT_TRUE(authorize.ends_with(std::string("&oauth_callback=") + kRUZorezevCallbackURL));
+
+    // The browser's part: the authorize page, and the Allow link it offers.
+    auto delegate = page->delegate.lock();
+    ASSERT_TRUE(delegate);
+    EXPECT_TRUE(delegate->authorizationPageShouldStartLoad(authorize));
+    httplib::Client browser("127.0.0.1", server.port());
+    const auto html = browser.Get(authorize.substr(authorize.find("/oauth/")).c_str());
+    ASSERT_TRUE(html);
+    const auto href = html->body.find("href=\"") + 6;
+    const std::string allow = html->body.substr(href, html->body.find('"', href) - href);
+    ASSERT_TRUE(allow.starts_with(kRUZorezevCallbackURL));
+    EXPECT_FALSE(delegate->authorizationPageShouldStartLoad(allow));
+    EXPECT_TRUE(page->spinning);
+    ASSERT_TRUE(waitFor(completed));
+    EXPECT_TRUE(page->closed);
+    EXPECT_EQ(client.username(), TwitterStandIn::kScreenName);
+
+    // Authorised, authenticating answers at once without a screen.
+    bool again = false;
+    client.authenticateFromPresenter([]() -> std::shared_ptr<AuthorizationPage> { return nullptr; },
+                                     [&] { again = true; }, nullptr);
+    EXPECT_TRUE(again);
+}
+
+TEST_F(TwitterClientTest, CancellingTheScreenGivesTheErrorHandlerNoError) {
+    auto page = std::make_shared<RecordingAuthorizationPage>();
+    std::vector<std::optional<Error>> errors;
+    client.authenticateFromPresenter([page] { return page; }, [] { ADD_FAILURE(); },
+                                     [&](const std::optional<Error>& error) { errors.push_back(error); });
+    page->delegate.lock()->authorizationPageDidCancel();
+    EXPECT_TRUE(page->closed);
+    MainQueue::shared().runFor(0.3);  // the request token that still comes changes nothing
+    EXPECT_EQ(errors, std::vector<std::optional<Error>>{std::nullopt});
+    EXPECT_TRUE(page->loaded.empty());
+
+    // A request token the server refuses closes the screen with the error.
+    client.setOauthConsumerSecret("wrong");
+    auto refused = std::make_shared<RecordingAuthorizationPage>();
+    client.authenticateFromPresenter([refused] { return refused; }, [] { ADD_FAILURE(); },
+                                     [&](const std::optional<Error>& error) { errors.push_back(error); });
+    ASSERT_TRUE(MainQueue::shared().runUntil([&] { return errors.size() == 2; }, 20));
+    EXPECT_EQ(errors[1], (Error{kRUZorezevNetworkErrorDomain, 401, "Authorization failed"}));
+    EXPECT_TRUE(refused->closed);
+}
+
+TEST(RUZorezevAuthControllerTest, ReadsQueryValuesAsTheyStand) {
+    EXPECT_EQ(queryValue("ruzorezev://successful/?oauth_token=t&oauth_verifier=v%201#f", "oauth_verifier"), "v%201");
+    EXPECT_EQ(queryValue("ruzorezev://successful/?oauth_token=t", "oauth_verifier"), std::nullopt);
+    EXPECT_EQ(queryValue("ruzorezev://successful/", "oauth_token"), std::nullopt);
 }
 
 }  // namespace
