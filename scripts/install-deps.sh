@@ -35,6 +35,8 @@ packages=(
   xvfb xauth dbus
   # HTTP: libcurl, and cpp-httplib for the stand-in servers of the tests
   libcurl4-openssl-dev libcpp-httplib-dev zlib1g-dev
+  # the Twitter authorisation page: a web view on GTK 4
+  libwebkitgtk-6.0-dev
 )
 
 missing=()
