@@ -8,7 +8,7 @@
 #include "platform/gtk/webkit_authorization_page.h"
 #include "platform/runtime/main_queue.h"
 #include "social/twitter/ruzorezev.h"
-#include "tests/support/twitter_stand_in.h"
+#include "tests/support/twitter_client_setup.h"
 
 namespace mugzap {
 namespace {
@@ -18,12 +18,7 @@ using test::TwitterStandIn;
 class TwitterAuthorizationTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(gtk_init_check()) << "no display"; }
-    void SetUp() override {
-        client.setHosts({server.url("/1/"), server.url("/1/"), server.url("/oauth/")});
-        client.setOauthConsumerKey(TwitterStandIn::kConsumerKey);
-        client.setOauthConsumerSecret(TwitterStandIn::kConsumerSecret);
-        client.clearSession();
-    }
+    void SetUp() override { test::useStandIn(client, server); }
     void TearDown() override { client.clearSession(); }
     bool waitUntil(const std::function<bool()>& condition) { return MainQueue::shared().runUntil(condition, 40); }
 

@@ -28,7 +28,7 @@
 #include "social/graph/facebook_permissions.h"
 #include "tests/support/temporary_directory.h"
 #include "tests/support/test_images.h"
-#include "tests/support/twitter_stand_in.h"
+#include "tests/support/twitter_client_setup.h"
 #include "ui/progress_overlay.h"
 
 namespace mugzap {
@@ -484,7 +484,7 @@ TEST_F(ShareTest, TwitterTweetsTheWatermarkedPictureThroughTheSheetAndFollowsThe
                nullptr,
                &accounts,
                {test::TwitterStandIn::kConsumerKey, test::TwitterStandIn::kConsumerSecret},
-               {server.url("/1/"), server.url("/1/"), server.url("/oauth/")},
+               test::standInHosts(server),
                nullptr};
     const auto [key, secret] = server.issueAccessToken();
     accounts.saveAccount({"tester", "1", key, secret});

@@ -14,7 +14,7 @@
 #include "sharing/tweet_sheet.h"
 #include "tests/support/temporary_directory.h"
 #include "tests/support/test_images.h"
-#include "tests/support/twitter_stand_in.h"
+#include "tests/support/twitter_client_setup.h"
 #include "ui/progress_overlay.h"
 
 namespace mugzap {
@@ -43,7 +43,7 @@ protected:
         s.notifications = &center;
         s.accounts = store.get();
         s.consumer = {TwitterStandIn::kConsumerKey, TwitterStandIn::kConsumerSecret};
-        s.hosts = {server.url("/1/"), server.url("/1/"), server.url("/oauth/")};
+        s.hosts = test::standInHosts(server);
         return s;
     }
     TwitterAccount issuedAccount() {

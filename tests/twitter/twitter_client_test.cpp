@@ -14,7 +14,7 @@
 #include "social/twitter/ruzorezev_auth_controller.h"
 #include "tests/support/oauth1_verifier.h"
 #include "tests/support/test_images.h"
-#include "tests/support/twitter_stand_in.h"
+#include "tests/support/twitter_client_setup.h"
 
 namespace mugzap {
 namespace {
@@ -135,12 +135,7 @@ TEST(StandInVerifierTest, SignsTheRfcExampleItsOwnWay) {
 
 class TwitterClientTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        client.setHosts({server.url("/1/"), server.url("/1/"), server.url("/oauth/")});
-        client.setOauthConsumerKey(TwitterStandIn::kConsumerKey);
-        client.setOauthConsumerSecret(TwitterStandIn::kConsumerSecret);
-        client.clearSession();
-    }
+    void SetUp() override { test::useStandIn(client, server); }
     void TearDown() override { client.clearSession(); }
 
     bool waitFor(const bool& flag) {
