@@ -100,11 +100,12 @@ public:
         ++numbers_;
         return add(value);
     }
-    bool string(string_t& value) { return add(std::move(value)); }
+    // Copied, not moved: the lexer's buffer keeps its room for the next string.
+    bool string(string_t& value) { return add(value); }
     bool binary(binary_t&) { return false; }  // never sent for JSON text
     bool start_object(std::size_t) { return open(JSONValue::value_t::object); }
     bool key(string_t& name) {
-        pendingKey_ = std::move(name);
+        pendingKey_ = name;
         return true;
     }
     bool end_object() {
@@ -125,25 +126,26 @@ public:
     std::optional<Error>& error() { return error_; }
 
 private:
+    // Builds the value in its place in the container, the last of duplicate names winning.
     template <typename Value>
-    bool add(Value&& value) {
-        addValue(JSONValue(std::forward<Value>(value)));
-        return true;
-    }
-
-    JSONValue* addValue(JSONValue value) {
+    JSONValue* place(Value&& value) {
         if (stack_.empty()) {
-            root_ = std::move(value);
+            root_ = JSONValue(std::forward<Value>(value));
             return &root_;
         }
         JSONValue& container = *stack_.back();
-        if (container.is_array()) {
-            container.get_ref<JSONValue::array_t&>().push_back(std::move(value));
-            return &container.get_ref<JSONValue::array_t&>().back();
-        }
-        JSONValue& slot = container.get_ref<JSONValue::object_t&>()[std::move(pendingKey_)];
-        slot = std::move(value);
-        return &slot;
+        if (auto* array = container.get_ptr<JSONValue::array_t*>())
+            return &array->emplace_back(std::forward<Value>(value));
+        auto& object = *container.get_ptr<JSONValue::object_t*>();
+        auto [slot, inserted] = object.try_emplace(pendingKey_, std::forward<Value>(value));
+        if (!inserted) slot->second = JSONValue(std::forward<Value>(value));
+        return &slot->second;
+    }
+
+    template <typename Value>
+    bool add(Value&& value) {
+        place(std::forward<Value>(value));
+        return true;
     }
 
     bool open(JSONValue::value_t type) {
@@ -153,7 +155,7 @@ private:
                                                       placeOf(text_, offsetOfDepth(text_, maximumDepth_)));
             return false;
         }
-        stack_.push_back(addValue(JSONValue(type)));
+        stack_.push_back(place(type));
         return true;
     }
 

@@ -2,13 +2,15 @@
 
 #include <glib.h>
 
+#include <array>
+
 #include "platform/crypto/crypto.h"
 
 namespace mugzap {
 
 namespace {
 
-bool isUnreserved(unsigned char c) {
+constexpr bool isUnreserved(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
            c == '_' || c == '~';
 }
@@ -29,19 +31,26 @@ constexpr std::size_t kSignatureLineLength = 72;
 }  // namespace
 
 std::string urlEncodedString(std::string_view text) {
+    // Written in place into room for the worst case: this runs over every signed byte.
+    static constexpr auto kUnreserved = [] {
+        std::array<bool, 256> table{};
+        for (int c = 0; c < 256; ++c) table[static_cast<std::size_t>(c)] = isUnreserved(static_cast<unsigned char>(c));
+        return table;
+    }();
     static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string encoded;
-    encoded.reserve(text.size() * 3 / 2);
+    std::string encoded(text.size() * 3, '\0');
+    char* out = encoded.data();
     for (const char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
-        if (isUnreserved(c)) {
-            encoded.push_back(ch);
+        if (kUnreserved[c]) {
+            *out++ = ch;
         } else {
-            encoded.push_back('%');
-            encoded.push_back(kHex[c >> 4]);
-            encoded.push_back(kHex[c & 0x0F]);
+            *out++ = '%';
+            *out++ = kHex[c >> 4];
+            *out++ = kHex[c & 0x0F];
         }
     }
+    encoded.resize(static_cast<std::size_t>(out - encoded.data()));
     return encoded;
 }
 

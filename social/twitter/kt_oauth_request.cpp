@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
+#include <charconv>
+#include <cmath>
 #include <string_view>
 #include <vector>
 
@@ -92,10 +93,11 @@ void KTOAuthRequest::initialize(double timestamp, std::string nonce) {
     nonce_ = std::move(nonce);
     oauthParameters_["oauth_version"] = "1.0";
     oauthParameters_["oauth_signature_method"] = "HMAC-SHA1";
-    // Rounded to the nearest second, as "%0.0f" writes it.
+    // Rounded to the nearest second (halves to even), as "%0.0f" writes it.
     char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%0.0f", timestamp_);
-    oauthParameters_["oauth_timestamp"] = seconds;
+    const auto end =
+        std::to_chars(seconds, seconds + sizeof seconds, static_cast<long long>(std::nearbyint(timestamp_)));
+    oauthParameters_["oauth_timestamp"] = std::string(seconds, end.ptr);
     oauthParameters_["oauth_nonce"] = nonce_;
 }
 
@@ -150,10 +152,14 @@ void KTOAuthRequest::prepare() {
     std::vector<std::string> entries;
     entries.reserve(oauthParameters_.size());
     for (const auto& [name, value] : oauthParameters_) entries.push_back(name + "=\"" + urlEncodedString(value) + "\"");
+    // Sorted as whole entries: a name that continues another with a character before '=' goes first.
     std::sort(entries.begin(), entries.end());
     std::string header(kHeaderPrefix);
+    header.reserve(512);
     header += joined(entries, kEntrySeparator);
-    header += ", oauth_signature=\"" + urlEncodedString(signature) + "\"";
+    header += ", oauth_signature=\"";
+    header += urlEncodedString(signature);
+    header += '"';
     setValueForHTTPHeaderField(header, "Authorization");
 }
 
