@@ -26,6 +26,7 @@ void TweetSheet::send() {
     if (!canSend()) return;
     sending_ = true;
     errorText_.reset();
+    changed();
     std::weak_ptr<TweetSheet> weak = weak_from_this();
     TwitterUtil::perform(TwitterUtil::tweetRequest(services_, account_, picture_, text_), [weak](int status) {
         auto self = weak.lock();
@@ -33,6 +34,7 @@ void TweetSheet::send() {
         self->sending_ = false;
         if (status >= 200 && status <= 299) return self->finish(Result::Done);
         self->errorText_ = "Error posting to Twitter";
+        self->changed();
     });
 }
 
@@ -43,6 +45,7 @@ void TweetSheet::cancel() {
 void TweetSheet::finish(Result result) {
     finished_ = true;
     if (auto completion = std::exchange(completion_, {})) completion(result);
+    changed();
 }
 
 }  // namespace mugzap

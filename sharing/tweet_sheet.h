@@ -36,16 +36,23 @@ public:
 
     void send();
     void cancel();
+    bool isFinished() const { return finished_; }
+    // Called after every change of sending, error or finish, for the host to redraw or close.
+    void setChangeHandler(std::function<void()> handler) { changed_ = std::move(handler); }
 
 private:
     TweetSheet() = default;
     void finish(Result result);
+    void changed() const {
+        if (changed_) changed_();
+    }
 
     TwitterUtilServices services_;
     TwitterAccount account_;
     std::string text_;
     Image picture_;
     std::function<void(Result)> completion_;
+    std::function<void()> changed_;
     std::optional<std::string> errorText_;
     bool sending_ = false;
     bool finished_ = false;
