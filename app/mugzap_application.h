@@ -10,6 +10,7 @@
 
 #include "platform/host/camera.h"
 #include "platform/host/url_opening.h"
+#include "sharing/twitter_util.h"
 
 namespace mugzap {
 
@@ -56,6 +57,7 @@ protected:
 private:
     void launch();
     void watchMinimising();
+    void useTwitter();
     void enteredForeground();
 
     std::unique_ptr<MainQueueTimerSource> timers_;
@@ -70,6 +72,8 @@ private:
     std::unique_ptr<linkShareHelper> storeHandOff_;
     DesktopUrlOpener urls_;
     std::unique_ptr<DesktopSharing> sharing_;  // uses urls_
+    std::unique_ptr<TwitterAccountStore> twitterAccounts_;
+    TwitterUtilServices twitter_;
     std::shared_ptr<AppDelegate> delegate_;
     std::unique_ptr<ApplicationActivity> activity_;
     std::unique_ptr<WindowActivityWatcher> activityWatcher_;
