@@ -32,7 +32,12 @@
 #include "sdk/core/vlq_networking.h"
 #include "sdk/core/vlq_pasteboard.h"
 #include "sdk/core/vlq_sdk.h"
+#include "platform/gtk/webkit_authorization_page.h"
+#include "platform/host/twitter_accounts.h"
+#include "platform/runtime/notification_center.h"
+#include "app/tweet_sheet_window.h"
 #include "sharing/desktop_sharing.h"
+#include "social/twitter/ruzorezev.h"
 #include "ui/progress_overlay.h"
 #include "ui/progress_overlay_view.h"
 
@@ -42,6 +47,10 @@ namespace {
 constexpr const char* kApplicationId = "io.github.mugzap.Mugzap";
 constexpr const char* kBundleVersion = "0.1";
 constexpr int kMugzapItunesId = 651409410;
+// The product's Twitter application. No key has been issued for the desktop yet:
+// until one is, Twitter stays "not accessible" and following opens the profile page.
+constexpr const char* kTwitterConsumerKey = "";
+constexpr const char* kTwitterConsumerSecret = "";
 
 // The bars' look: the orange top bar and its tinted buttons.
 constexpr const char* kStyleSheet = R"css(
@@ -153,7 +162,11 @@ void MugzapApplication::launch() {
     sharing_ = std::make_unique<DesktopSharing>(editor, ProgressOverlay::sharedView(), *window_,
                                                 [] { RatingPrompt::userDidSignificantEvent(true); });
     editor.pushShareScreen = [this](Image picture) { sharing_->pushShareScreen(std::move(picture)); };
-    home.followOnTwitter = [this](const std::string& user) { urls_.openURL("https://twitter.com/" + user); };
+    useTwitter();
+    home.followOnTwitter = [this](const std::string& user) {
+        if (twitter_.consumer.key.empty()) urls_.openURL("https://twitter.com/" + user);
+        else TwitterUtil::followThisUser(twitter_, user, true);
+    };
 
     // The SDK describes the display it cannot ask for itself.
     (void)VLQDevice::sharedInstance(primaryScreenFacts());
@@ -178,6 +191,35 @@ void MugzapApplication::launch() {
 
     window_->signal_realize().connect([this] { watchMinimising(); }, true);
     if (launched_) launched_();
+}
+
+// Twitter through the accounts the user authorised in the client's WebKit page.
+void MugzapApplication::useTwitter() {
+    twitterAccounts_ = std::make_unique<TwitterAccountStore>(standardUserDefaults(), *alerts_);
+    twitter_.defaults = &standardUserDefaults();
+    twitter_.alerts = alerts_.get();
+    twitter_.overlay = &ProgressOverlay::sharedView();
+    twitter_.notifications = &NotificationCenter::defaultCenter();
+    twitter_.accounts = twitterAccounts_.get();
+    twitter_.consumer = {kTwitterConsumerKey, kTwitterConsumerSecret};
+    RUZorezev& client = RUZorezev::sharedInstance();
+    client.setOauthConsumerKey(kTwitterConsumerKey);
+    client.setOauthConsumerSecret(kTwitterConsumerSecret);
+    client.setAuthorizationPageMaker([this] { return std::make_shared<WebKitAuthorizationPage>(window_.get()); });
+    twitter_.authorise = [](std::function<void(std::optional<TwitterAccount>)> done) {
+        RUZorezev& twitter = RUZorezev::sharedInstance();
+        twitter.authenticateWithCompletionHandler(
+            [done] {
+                RUZorezev& authorised = RUZorezev::sharedInstance();
+                const auto& token = authorised.oauthToken();
+                if (!token) return done(std::nullopt);
+                done(TwitterAccount{authorised.username(), authorised.userID(), token->key, token->secret});
+            },
+            [done](const std::optional<Error>&) { done(std::nullopt); });
+    };
+    sharing_->useTwitter(twitter_, [this](std::shared_ptr<TweetSheet> sheet) {
+        TweetSheetWindow::present(window_.get(), std::move(sheet));
+    });
 }
 
 // Shown again after being minimised: back in the foreground.

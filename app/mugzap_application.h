@@ -11,6 +11,7 @@
 
 #include "platform/host/camera.h"
 #include "platform/host/url_opening.h"
+#include "sharing/twitter_util.h"
 
 namespace mugzap {
 
@@ -61,6 +62,7 @@ protected:
 private:
     void launch();
     void watchMinimising();
+    void useTwitter();
     void enteredForeground();
 
     std::unique_ptr<MainQueueTimerSource> timers_;
@@ -78,6 +80,8 @@ private:
     std::unique_ptr<MakerSdk> makerSdk_;
     std::unique_ptr<PushRegistration> push_;
     std::string makerBackend_;
+    std::unique_ptr<TwitterAccountStore> twitterAccounts_;
+    TwitterUtilServices twitter_;
     std::shared_ptr<AppDelegate> delegate_;
     std::unique_ptr<ApplicationActivity> activity_;
     std::unique_ptr<WindowActivityWatcher> activityWatcher_;

@@ -38,6 +38,8 @@ packages=(
   libcurl4-openssl-dev libcpp-httplib-dev zlib1g-dev
   # the peer the image-filter benchmark runs beside (optional: the build goes on without it)
   libopencv-imgproc-dev
+  # the Twitter authorisation page: a web view on GTK 4
+  libwebkitgtk-6.0-dev
 )
 
 missing=()

@@ -23,6 +23,11 @@ public:
 
     // Makes the share screen for the rendered picture and pushes it, animated.
     void pushShareScreen(Image imageToPost);
+    // The Twitter row's accounts and signed requests, and the host's tweet sheet.
+    void useTwitter(TwitterUtilServices twitter, std::function<void(std::shared_ptr<TweetSheet>)> presentTweetSheet) {
+        services_.twitter = std::move(twitter);
+        services_.presentTweetSheet = std::move(presentTweetSheet);
+    }
 
 private:
     FolderPhotoLibrary photos_;

@@ -19,6 +19,7 @@
 #include "platform/storage/xdg_dirs.h"
 #include "sharing/share_pictures.h"
 #include "sharing/share_texts.h"
+#include "sharing/tweet_sheet.h"
 #include "social/graph/facebook_permissions.h"
 #include "ui/progress_overlay.h"
 
@@ -270,16 +271,52 @@ void ShareViewController::postToFacebook(const std::string& caption) {
         onError);
 }
 
-// Twitter: the desktop has no tweet sheet and no system account to post with.
+// Twitter: our own tweet sheet posts with the first account the user authorised,
+// asking for an authorisation when there is none yet.
 void ShareViewController::shareOnTwitter() {
     startBusy(Twitter);
     std::weak_ptr<ShareViewController> weak = weak_from_this();
-    services_.mainQueue->async([weak] {
+    auto notAccessible = [weak] {
         auto self = weak.lock();
         if (!self) return;
         self->restoreButton(Twitter);
         self->showAlert({"Error", "Twitter is not accessible or the user has not setup an account", "Ok", {}, 0});
+    };
+    const TwitterUtilServices& twitter = services_.twitter;
+    if (twitter.consumer.key.empty() || !twitter.accounts || !services_.presentTweetSheet)
+        return services_.mainQueue->async(notAccessible);
+    MainQueue* queue = services_.mainQueue;
+    const Image picture = imageToPost_, watermark = imageNamed(kWatermark);
+    TwitterUtil::firstAccount(twitter, [weak, queue, picture, watermark,
+                                        notAccessible](std::optional<TwitterAccount> account) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (!account) return notAccessible();
+        self->services_.background(
+            [weak, queue, picture, watermark, twitter = self->services_.twitter, account = *account] {
+                auto sheet = TweetSheet::make(twitter, account, tweetText(), watermarkImage(picture, watermark),
+                                              [weak](TweetSheet::Result result) {
+                                                  if (auto me = weak.lock())
+                                                      me->tweetSheetFinished(result == TweetSheet::Result::Done);
+                                              });
+                queue->async([weak, sheet] {
+                    if (auto me = weak.lock()) me->services_.presentTweetSheet(sheet);
+                });
+            });
     });
+}
+
+void ShareViewController::tweetSheetFinished(bool sent) {
+    if (!sent) {
+        restoreButton(Twitter);
+        logEvent("Cancelled Tweet");
+        return;
+    }
+    markDone(Twitter, kSharedLogo);
+    showCoolLabel();
+    TwitterUtil::followThisUser(services_.twitter, kProductTwitterAccount, false);
+    significantEvent();
+    logEvent("Tweeted Image");
 }
 
 void ShareViewController::shareOnInstagram() {

@@ -19,6 +19,7 @@
 #include "platform/graphics/image.h"
 #include "platform/host/mail_composer.h"
 #include "platform/views/navigation.h"
+#include "sharing/twitter_util.h"
 #include "ui/screen_context.h"
 
 namespace mugzap {
@@ -33,6 +34,7 @@ class PhotoLibrary;
 class ProgressOverlay;
 class TableView;
 class TableViewCell;
+class TweetSheet;
 class UrlOpener;
 class UsageAnalytics;
 class View;
@@ -61,6 +63,11 @@ struct ShareServices : ScreenContext {
     std::function<void()> logoutOfFacebook;
     // Counts a significant event for the rating prompt (a picture sent on). Absent: not counted.
     std::function<void()> userDidSignificantEvent;
+    // The Twitter accounts and signed requests; without a consumer key or an account store
+    // Twitter is not accessible.
+    TwitterUtilServices twitter;
+    // Shows the tweet sheet and closes it once its completion has run. Absent: there is no sheet.
+    std::function<void(std::shared_ptr<TweetSheet>)> presentTweetSheet;
 };
 
 class ShareViewController : public AlertViewDelegate, public std::enable_shared_from_this<ShareViewController> {
@@ -120,6 +127,7 @@ private:
     void shareOnFacebook();
     void postToFacebook(const std::string& caption);
     void shareOnTwitter();
+    void tweetSheetFinished(bool sent);
     void shareOnInstagram();
     void shareByEmail();
     void saveToLibrary();

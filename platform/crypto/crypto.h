@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -147,5 +148,9 @@ private:
 };
 
 Result<Bytes> hmac(DigestAlgorithm algorithm, ByteView key, ByteView data);
+
+// Base64 with the RFC 4648 alphabet ("+", "/") and "=" padding. A non-zero
+// lineLength puts CR LF between lines of that many characters (none at the end).
+std::string base64Encode(ByteView data, std::size_t lineLength = 0);
 
 }  // namespace mugzap

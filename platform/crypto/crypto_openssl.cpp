@@ -5,6 +5,7 @@
 #include <openssl/rand.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 
 #include "platform/crypto/crypto.h"
@@ -211,15 +212,38 @@ HmacContext::HmacContext(HmacContext&&) noexcept = default;
 HmacContext& HmacContext::operator=(HmacContext&&) noexcept = default;
 HmacContext::~HmacContext() = default;
 
+namespace {
+
+// An HMAC context per digest with the digest already chosen, made once: fetching
+// the algorithms by name takes locks and costs more than a short HMAC itself.
+// Each operation works on a copy, so the prototypes are only ever read.
+const EVP_MAC_CTX* hmacPrototype(DigestAlgorithm algorithm) {
+    static const auto prototypes = [] {
+        std::array<OpenSslPtr<EVP_MAC_CTX>, 6> made;
+        OpenSslPtr<EVP_MAC> mac(EVP_MAC_fetch(nullptr, "HMAC", nullptr));
+        if (!mac) return made;
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            OpenSslPtr<EVP_MAC_CTX> context(EVP_MAC_CTX_new(mac.get()));
+            const char* name = digestName(static_cast<DigestAlgorithm>(i));
+            OSSL_PARAM params[] = {
+                OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, const_cast<char*>(name), 0),
+                OSSL_PARAM_construct_end(),
+            };
+            if (context && EVP_MAC_CTX_set_params(context.get(), params) == 1) made[i] = std::move(context);
+        }
+        return made;
+    }();
+    return prototypes[static_cast<std::size_t>(algorithm)].get();
+}
+
+}  // namespace
+
 Result<HmacContext> HmacContext::create(DigestAlgorithm algorithm, ByteView key) {
-    OpenSslPtr<EVP_MAC> mac(EVP_MAC_fetch(nullptr, "HMAC", nullptr));
-    if (!mac) return cryptoError(CryptoStatus::unimplemented);
-    OpenSslPtr<EVP_MAC_CTX> context(EVP_MAC_CTX_new(mac.get()));
+    const EVP_MAC_CTX* prototype = hmacPrototype(algorithm);
+    if (!prototype) return cryptoError(CryptoStatus::unimplemented);
+    OpenSslPtr<EVP_MAC_CTX> context(EVP_MAC_CTX_dup(prototype));
     if (!context) return cryptoError(CryptoStatus::memoryFailure);
-    OSSL_PARAM params[] = {
-        OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, const_cast<char*>(digestName(algorithm)), 0),
-        OSSL_PARAM_construct_end(),
-    };
+    const OSSL_PARAM* params = nullptr;
     // An empty key is a valid HMAC key; OpenSSL only needs a non-null pointer for it.
     static const std::uint8_t kEmpty = 0;
     if (EVP_MAC_init(context.get(), key.empty() ? &kEmpty : key.data(), key.size(), params) != 1)
@@ -253,6 +277,25 @@ Result<Bytes> hmac(DigestAlgorithm algorithm, ByteView key, ByteView data) {
     if (!context) return context.error();
     if (auto error = context.value().update(data)) return *error;
     return context.value().finish();
+}
+
+// ---- Base64 ----
+
+std::string base64Encode(ByteView data, std::size_t lineLength) {
+    std::string flat(4 * ((data.size() + 2) / 3), '\0');
+    // EVP_EncodeBlock writes a terminating NUL after the text.
+    flat.push_back('\0');
+    const int written =
+        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(flat.data()), data.data(), static_cast<int>(data.size()));
+    flat.resize(static_cast<std::size_t>(written));
+    if (lineLength == 0 || flat.size() <= lineLength) return flat;
+    std::string lines;
+    lines.reserve(flat.size() + 2 * (flat.size() / lineLength));
+    for (std::size_t at = 0; at < flat.size(); at += lineLength) {
+        if (at > 0) lines += "\r\n";
+        lines.append(flat, at, lineLength);
+    }
+    return lines;
 }
 
 }  // namespace mugzap

@@ -112,5 +112,14 @@ TEST(PlatformCryptoTest, WipesAndComparesInConstantTime) {
     EXPECT_FALSE(constantTimeEquals(bytesOf("same"), bytesOf("sam")));
 }
 
+TEST(PlatformCryptoTest, Base64FollowsRfc4648AndBreaksLongLines) {
+    const std::pair<std::string, std::string> cases[] = {{"", ""},        {"f", "Zg=="},        {"fo", "Zm8="},
+                                                         {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"\xFB\xFF", "+/8="}};
+    for (const auto& [plain, encoded] : cases) EXPECT_EQ(base64Encode(bytesOf(plain)), encoded) << encoded;
+    const std::string long64 = base64Encode(Bytes(60, 0), 72);
+    EXPECT_EQ(long64, std::string(72, 'A') + "\r\n" + std::string(8, 'A'));
+    EXPECT_EQ(base64Encode(Bytes(54, 0), 72), std::string(72, 'A'));
+}
+
 }  // namespace
 }  // namespace mugzap

@@ -24,9 +24,11 @@
 #include "platform/storage/xdg_dirs.h"
 #include "sharing/desktop_sharing.h"
 #include "sharing/share_texts.h"
+#include "sharing/tweet_sheet.h"
 #include "social/graph/facebook_permissions.h"
 #include "tests/support/temporary_directory.h"
 #include "tests/support/test_images.h"
+#include "tests/support/twitter_client_setup.h"
 #include "ui/progress_overlay.h"
 
 namespace mugzap {
@@ -68,6 +70,8 @@ protected:
         s.postPhotoToFacebook = post;
         s.logoutOfFacebook = [this] { ++logouts; };
         s.userDidSignificantEvent = [] { RatingPrompt::userDidSignificantEvent(true); };
+        s.twitter = twitter;
+        s.presentTweetSheet = [this](std::shared_ptr<TweetSheet> sheet) { sheets.push_back(std::move(sheet)); };
         return makeShareScreen(s, std::move(picture));
     }
 
@@ -126,6 +130,8 @@ protected:
     decltype(ShareServices::loginToFacebook) login;
     decltype(ShareServices::postPhotoToFacebook) post;
     int logouts = 0;
+    TwitterUtilServices twitter;
+    std::vector<std::shared_ptr<TweetSheet>> sheets;
 };
 
 TEST_F(ShareTest, TheTableHasARowAndAButtonPerChannelAndTheFooterLabel) {
@@ -467,6 +473,53 @@ TEST_F(ShareTest, CancelsAndFailuresReturnTheRowToItsButton) {
     }
     EXPECT_EQ(loggedNames(), (std::vector<std::string>{"Facebook posting error"}));
     EXPECT_EQ(significantEvents(), 0);
+}
+
+TEST_F(ShareTest, TwitterTweetsTheWatermarkedPictureThroughTheSheetAndFollowsTheProduct) {
+    test::TwitterStandIn server;
+    TwitterAccountStore accounts(*defaults, alerts);
+    twitter = {defaults.get(),
+               &alerts,
+               &overlay,
+               nullptr,
+               &accounts,
+               {test::TwitterStandIn::kConsumerKey, test::TwitterStandIn::kConsumerSecret},
+               test::standInHosts(server),
+               nullptr};
+    const auto [key, secret] = server.issueAccessToken();
+    accounts.saveAccount({"tester", "1", key, secret});
+    defaults->setBool(TwitterAccountStore::kConsentKey, true);
+    const Image picture(test::solid(640, 480, {200, 40, 40, 255}));
+
+    auto cancelled = makeScreen(picture);
+    cancelled->pressedShareButton(ShareViewController::Twitter);
+    ASSERT_TRUE(queue.runUntil([&] { return sheets.size() == 1; }, 20));
+    sheets.back()->cancel();
+    EXPECT_EQ(cancelled->rowState(ShareViewController::Twitter), State::Idle);
+
+    auto screen = makeScreen(picture);
+    screen->pressedShareButton(ShareViewController::Twitter);
+    EXPECT_EQ(screen->rowState(ShareViewController::Twitter), State::Busy);
+    ASSERT_TRUE(queue.runUntil([&] { return sheets.size() == 2; }, 20));
+    const auto sheet = sheets.back();
+    EXPECT_EQ(sheet->text(), tweetText());
+    sheet->send();
+    ASSERT_TRUE(queue.runUntil([&] { return screen->rowState(ShareViewController::Twitter) == State::Done; }, 20));
+    expectDone(*screen, ShareViewController::Twitter);
+    ASSERT_TRUE(queue.runUntil([&] { return server.follows().size() == 1; }, 20));
+    EXPECT_EQ(server.follows(), std::vector<std::string>{"mugzapapp"});
+
+    const auto uploads = server.uploads();
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(uploads[0].status, tweetText());
+    const auto posted = decodeImage(std::vector<std::uint8_t>(uploads[0].media.begin(), uploads[0].media.end()));
+    ASSERT_TRUE(posted.ok());
+    EXPECT_EQ(test::maxDifference(posted.value().bitmap(), sheet->picture().bitmap()), 0);
+    EXPECT_GT(test::maxDifference(posted.value().bitmap(), picture.bitmap()), 0);  // the watermark is on it
+    EXPECT_EQ(significantEvents(), 1);
+    EXPECT_EQ(loggedNames(), (std::vector<std::string>{"Cancelled Tweet", "Tweeted Image"}));
+    queue.runFor(0.3);  // the silent follow's answer, which shows nothing
+    EXPECT_TRUE(alerts.visibleAlerts().empty());
 }
 
 }  // namespace
