@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -110,6 +111,7 @@ struct Tally {
     std::vector<double> tiltErrors;
     std::vector<double> boxToEyes;  // box height over eye distance, upright
     double seconds = 0;
+    double cpuSeconds = 0;  // on every thread: steadier than the wall clock on a busy machine
 };
 
 double median(std::vector<double> v) {
@@ -157,14 +159,16 @@ void measure(const char* name, const Detect& detect, const std::vector<LabelledP
             const Image turnedImage =
                 degrees == 0 ? image : imaging::imageRotatedByRadians(image, static_cast<float>(angle));
             const Size to{static_cast<float>(turnedImage.pixelWidth()), static_cast<float>(turnedImage.pixelHeight())};
+            Tally& tally = byTurn[static_cast<int>(std::fabs(degrees))];
             std::vector<FaceLabel> labels = photo.faces;
             for (FaceLabel& label : labels) {
                 label.left = turned(label.left, from, to, angle);
                 label.right = turned(label.right, from, to, angle);
             }
             const auto start = std::chrono::steady_clock::now();
+            const std::clock_t cpuStart = std::clock();
             const auto found = detect(turnedImage);
-            Tally& tally = byTurn[static_cast<int>(std::fabs(degrees))];
+            tally.cpuSeconds += static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
             tally.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             ++tally.images;
             score(labels, found, tally, true);
@@ -174,9 +178,10 @@ void measure(const char* name, const Detect& detect, const std::vector<LabelledP
     }
     int falseFaces = 0;
     for (auto& [turn, tally] : byTurn) {
-        std::printf("%-6s %3d°  recall %.3f (%d/%d)  false %d  median tilt error %.2f°  %.1f ms per photo\n", name,
-                    turn, static_cast<double>(tally.found) / tally.needed, tally.found, tally.needed, tally.falseFaces,
-                    median(tally.tiltErrors), 1000 * tally.seconds / tally.images);
+        std::printf(
+            "%-6s %3d°  recall %.3f (%d/%d)  false %d  median tilt error %.2f°  %.1f ms (%.1f ms CPU) per photo\n",
+            name, turn, static_cast<double>(tally.found) / tally.needed, tally.found, tally.needed, tally.falseFaces,
+            median(tally.tiltErrors), 1000 * tally.seconds / tally.images, 1000 * tally.cpuSeconds / tally.images);
         falseFaces += tally.falseFaces;
         if (turn == 0) std::printf("%-6s box height / eye distance, median: %.2f\n", name, median(tally.boxToEyes));
     }
