@@ -5,6 +5,8 @@
 //
 //   mugzap_faces_accuracy LABELS PHOTOS            the table
 //   mugzap_faces_accuracy LABELS PHOTOS --dump     label lines of what is found upright
+//   mugzap_faces_accuracy LABELS PHOTOS ours|both [--explain]
+//                                                  only ours, or dlib too; --explain lists misses and false faces
 
 #include <algorithm>
 #include <chrono>
@@ -99,6 +101,9 @@ Point turned(Point p, Size from, Size to, double angle) {
     return {static_cast<float>(x * c - y * s + to.width / 2), static_cast<float>(x * s + y * c + to.height / 2)};
 }
 
+std::string text(Point p) {
+    return std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(p.y));
+}
 Point middle(Point a, Point b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
 float distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
 // Counter-clockwise positive, as the editor measures it (y upwards).
@@ -109,7 +114,8 @@ double tiltDegrees(Point left, Point right) {
 struct Tally {
     int needed = 0, found = 0, falseFaces = 0, images = 0;
     std::vector<double> tiltErrors;
-    std::vector<double> boxToEyes;  // box height over eye distance, upright
+    std::vector<std::string> notes;  // the misses and false faces, for --explain
+    std::vector<double> boxToEyes;   // box height over eye distance, upright
     double seconds = 0;
     double cpuSeconds = 0;  // on every thread: steadier than the wall clock on a busy machine
 };
@@ -122,7 +128,8 @@ double median(std::vector<double> v) {
 
 // Matches found faces to labels: a face is a label's when the label's eyes'
 // middle lies in its box and its own eyes' middle within one eye distance of it.
-void score(const std::vector<FaceLabel>& labels, const std::vector<Found>& found, Tally& tally, bool tilts) {
+void score(const std::vector<FaceLabel>& labels, const std::vector<Found>& found, Tally& tally,
+           const std::string& where) {
     std::vector<bool> used(found.size());
     for (const FaceLabel& label : labels) {
         const Point m = middle(label.left, label.right);
@@ -134,21 +141,28 @@ void score(const std::vector<FaceLabel>& labels, const std::vector<Found>& found
                                              distance(middle(found[best].left, found[best].right), m)))
                 best = i;
         if (!label.optional) ++tally.needed;
-        if (best == found.size()) continue;
+        if (best == found.size()) {
+            if (!label.optional) tally.notes.push_back(where + ": missed the face with eyes at " + text(label.left));
+            continue;
+        }
         used[best] = true;
         if (label.optional) continue;
         ++tally.found;
-        if (tilts) {
+        {
             double error = tiltDegrees(found[best].left, found[best].right) - tiltDegrees(label.left, label.right);
             error = std::remainder(error, 360.0);
             tally.tiltErrors.push_back(std::fabs(error));
         }
     }
-    tally.falseFaces += static_cast<int>(std::count(used.begin(), used.end(), false));
+    for (std::size_t i = 0; i < found.size(); ++i)
+        if (!used[i]) {
+            ++tally.falseFaces;
+            tally.notes.push_back(where + ": false face with eyes at " + text(found[i].left));
+        }
 }
 
 void measure(const char* name, const Detect& detect, const std::vector<LabelledPhoto>& photos,
-             const std::map<std::string, Image>& images) {
+             const std::map<std::string, Image>& images, bool explain) {
     const std::vector<double> turns = {0, 20, -20, 30, -30};
     std::map<int, Tally> byTurn;
     for (const LabelledPhoto& photo : photos) {
@@ -171,7 +185,7 @@ void measure(const char* name, const Detect& detect, const std::vector<LabelledP
             tally.cpuSeconds += static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
             tally.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             ++tally.images;
-            score(labels, found, tally, true);
+            score(labels, found, tally, photo.name + " turned " + std::to_string(static_cast<int>(degrees)));
             if (degrees == 0)
                 for (const Found& f : found) tally.boxToEyes.push_back(f.box.height() / distance(f.left, f.right));
         }
@@ -183,6 +197,8 @@ void measure(const char* name, const Detect& detect, const std::vector<LabelledP
             name, turn, static_cast<double>(tally.found) / tally.needed, tally.found, tally.needed, tally.falseFaces,
             median(tally.tiltErrors), 1000 * tally.seconds / tally.images, 1000 * tally.cpuSeconds / tally.images);
         falseFaces += tally.falseFaces;
+        if (explain)
+            for (const std::string& note : tally.notes) std::printf("  %s\n", note.c_str());
         if (turn == 0) std::printf("%-6s box height / eye distance, median: %.2f\n", name, median(tally.boxToEyes));
     }
     std::printf("%-6s false faces over all images: %d\n", name, falseFaces);
@@ -232,13 +248,14 @@ int main(int argc, char** argv) {
         return 0;
     }
 #endif
+    const bool explain = argc > 4 && std::string(argv[4]) == "--explain";
     std::printf("models loaded in %.1f ms\n", loadMs);
-    measure(
-        "ours", [&](const Image& image) { return ours(*detector.value(), image); }, photos, images);
+    const auto detectOurs = [&](const Image& image) { return ours(*detector.value(), image); };
+    measure("ours", detectOurs, photos, images, explain);
 #ifdef MUGZAP_WITH_DLIB
-    if (argc > 3 && std::string(argv[3]) == "--ours-only") return 0;
+    if (argc > 3 && std::string(argv[3]) == "ours") return 0;
     Dlib dlibDetector;
-    measure("dlib", std::ref(dlibDetector), photos, images);
+    measure("dlib", std::ref(dlibDetector), photos, images, explain);
 #endif
     return 0;
 }
