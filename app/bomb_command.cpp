@@ -160,6 +160,7 @@ int runBombCommand(const std::vector<std::string_view>& args) {
     const auto output = line.option("-o");
     const auto folder = line.option("-d");
     const auto rebombs = line.intOption("--rebomb");
+    const bool blend = line.flag("--blend");
     if (auto error = line.error()) return usageError(*error);
     const auto& photos = line.operands();
     if (photos.empty()) return usageError("bomb needs a photo");
@@ -180,6 +181,7 @@ int runBombCommand(const std::vector<std::string_view>& args) {
         tasks.push_back({fs::path(photo), output ? fs::path(*output) : defaultOutput(photo, folder ? *folder : ".")});
     BombJobOptions options;
     options.rebombs = rebombs.value_or(0);
+    options.blend = blend;
     return runTasks(std::move(tasks), options, standardUserDefaults()).exitStatus();
 }
 

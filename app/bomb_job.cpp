@@ -27,6 +27,7 @@ std::optional<Error> BombJob::start(const std::filesystem::path& photo, const Bo
     EditorServices services;
     services.context() = host_.screenContext(&defaults_, &analytics_);
     services.window = host_.window();
+    services.blendCopies = options.blend;
     // Keep what the detector said, for reporting eyes; the editor keeps only rectangles and tags.
     services.detectFaces = [detector = detector.value(), threads = options.detectorThreads,
                             detected = detected_](const Image& image) {

@@ -24,6 +24,7 @@ struct BombJobOptions {
     int rebombs = 0;     // further bombings after the first
     bool render = true;  // whether to render the final picture
     int detectorThreads = 2;
+    bool blend = false;  // copies matched to the faces they cover
 };
 
 struct FoundFace {

@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -32,6 +33,13 @@ std::optional<int> CommandLine::intOption(std::string_view name) {
         return std::nullopt;
     }
     return value;
+}
+
+bool CommandLine::flag(std::string_view name) {
+    const auto found = std::find(args_.begin(), args_.end(), name);
+    if (found == args_.end()) return false;
+    args_.erase(found);
+    return true;
 }
 
 namespace {

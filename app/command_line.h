@@ -20,6 +20,8 @@ public:
     // The value after the option, removed from the arguments; nothing when absent.
     std::optional<std::string_view> option(std::string_view name);
     std::optional<int> intOption(std::string_view name);
+    // Whether the option without a value is present; removed from the arguments.
+    bool flag(std::string_view name);
     // The arguments left once the options were taken; an unknown option is an error.
     const std::vector<std::string_view>& operands();
     std::optional<std::string> error();

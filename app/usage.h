@@ -3,8 +3,8 @@
 namespace mugzap {
 
 inline constexpr const char* kUsage =
-    "usage: mugzap bomb PHOTO [-o OUT.jpg] [--rebomb N]\n"
-    "       mugzap bomb PHOTO... -d DIR [--rebomb N]\n"
+    "usage: mugzap bomb PHOTO [-o OUT.jpg] [--rebomb N] [--blend]\n"
+    "       mugzap bomb PHOTO... -d DIR [--rebomb N] [--blend]\n"
     "       mugzap detect PHOTO...\n"
     "       mugzap fit PHOTO [-o OUT.jpg]\n"
     "       mugzap filter NAME [ARGS] PHOTO [-o OUT]\n"
@@ -13,7 +13,9 @@ inline constexpr const char* kUsage =
     "          over all the others, sized, centred and tilted to fit, and write\n"
     "          the result as JPEG (quality 0.8, longer side at most 1024 pixels).\n"
     "          --rebomb N bombs N more times, each time with the next face as\n"
-    "          the source. Default OUT: PHOTO's name with \"-bombed.jpg\" in\n"
+    "          the source. --blend matches each copy's colour and brightness\n"
+    "          to the face it covers and blends its edge into the photo.\n"
+    "          Default OUT: PHOTO's name with \"-bombed.jpg\" in\n"
     "          place of its extension, in the current folder; with -d DIR, in\n"
     "          DIR, several photos at a time on all cores.\n"
     "  detect  Print the faces found, as JSON: index (left to right), rectangle\n"

@@ -6,6 +6,7 @@
 #include "app/photo_fit.h"
 #include "imaging/resize.h"
 #include "imaging/rotation_methods.h"
+#include "imaging/seamless_paste.h"
 
 namespace {
 
@@ -68,6 +69,23 @@ void WholeFitJob(benchmark::State& state) {
     }
 }
 BENCHMARK(WholeFitJob)->Unit(benchmark::kMillisecond);
+
+// One pasted copy matched to the face under it, on a photo fitted to 1024 px;
+// the copy as tall as the argument, three quarters as wide, oval.
+void BlendOneCopyAt1024(benchmark::State& state) {
+    const Image photo = fitPhotoForEditing(cameraPhoto().withOrientation(ImageOrientation::Up));
+    const int h = static_cast<int>(state.range(0)), w = h * 3 / 4;
+    Bitmap oval = imaging::crop(photo, Rect(100, 100, static_cast<float>(w), static_cast<float>(h))).bitmap();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float dx = (x + 0.5f) / w * 2 - 1, dy = (y + 0.5f) / h * 2 - 1;
+            if (dx * dx + dy * dy > 1) oval.setPixel(x, y, {});
+        }
+    const Image copy(std::move(oval));
+    const imaging::CopyPlacement placement{.centre = {500, 340}, .scale = 1.1f, .angle = 0.3f};
+    for (auto _ : state) benchmark::DoNotOptimize(imaging::blendedCopy(copy, photo, placement));
+}
+BENCHMARK(BlendOneCopyAt1024)->Arg(120)->Arg(240)->Arg(400)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -22,6 +22,9 @@ struct EditorServices : ScreenContext {
     // The whole window, its bar included, above everything: the flash of a bombing covers it.
     // Absent: the flash covers the content area.
     std::shared_ptr<View> windowOverlay;
+    // Pasted copies matched to the faces they cover (colour, brightness and a
+    // seamless edge) rather than pasted as they are.
+    bool blendCopies = false;
     // Runs on the editor's worker thread.
     std::function<std::vector<DetectedFace>(const Image&)> detectFaces;
     // Closes the editor, back to the screen that opened it.

@@ -1,11 +1,13 @@
 #include "editor/zira_dorev_view_controller.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include "analytics/usage_analytics.h"
 #include "editor/face_geometry.h"
 #include "imaging/rotation_methods.h"
+#include "imaging/seamless_paste.h"
 #include "platform/host/url_opening.h"
 #include "platform/resources/named_image.h"
 #include "platform/resources/resources.h"
@@ -253,6 +255,20 @@ void ZiraDorevViewController::addTapGestureRecognizersToZaraImageViews() {
     }
 }
 
+Image ZiraDorevViewController::blendedSource(int target) const {
+    const Face& sourceFace = faces_[static_cast<std::size_t>(currentZaraIdx_)];
+    const Face& covered = faces_[static_cast<std::size_t>(target)];
+    const Image& source = sourceFace.upright;
+    // Where the copy will land once it has flown: the frame it is animated to, filled aspect-wise.
+    const Rect frame = editor::copyFrame(sourceFace.angleTag, covered.place->frame(), covered.place->center());
+    const float scale = std::max(frame.width() / static_cast<float>(std::max(1, source.pixelWidth())),
+                                 frame.height() / static_cast<float>(std::max(1, source.pixelHeight())));
+    return imaging::blendedCopy(source, userPhoto_,
+                                {.centre = {frame.midX(), frame.midY()},
+                                 .scale = scale,
+                                 .angle = static_cast<float>(-editor::angleFromTag(covered.angleTag))});
+}
+
 void ZiraDorevViewController::cloneFaces() {
     const int n = totalNumberOfFaces_;
     const int s = currentZaraIdx_;
@@ -272,7 +288,7 @@ void ZiraDorevViewController::cloneFaces() {
     const Image& source = sourceFace.upright;
     const Rect sourceRect = sourceFace.place->frame();
     for (int t : targets) {
-        auto copy = ImageView::make(sourceRect, source);
+        auto copy = ImageView::make(sourceRect, services_.blendCopies ? blendedSource(t) : source);
         copy->setClipsToBounds(true);
         copy->setContentMode(ViewContentMode::ScaleAspectFill);
         copy->setUserInteractionEnabled(true);

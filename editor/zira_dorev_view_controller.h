@@ -175,6 +175,9 @@ public:
     double lastRotation() const { return lastRotation_; }
 
 private:
+    // The source's upright cut-out matched to face target, where its copy will land.
+    Image blendedSource(int target) const;
+
     ZiraDorevViewController(Image image, EditorServices services);
     void initSound();
     void addZaraViews(const std::vector<FoundZara>& found);

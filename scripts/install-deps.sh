@@ -16,10 +16,10 @@ packages=(
   libpango1.0-dev
   # cryptography
   libssl-dev openssl
-  # face detection (the landmark model may ship bzip2-compressed), preferences
-  libdlib-dev libdlib-data libbz2-dev libsqlite3-dev
-  # dlib's link interface names libblas.so and liblapack.so, which libdlib-dev does not pull in
-  libblas-dev liblapack-dev
+  # face detection: the bundled ONNX networks run on OpenCV's DNN module
+  libopencv-core-dev libopencv-imgproc-dev libopencv-dnn-dev
+  # preferences
+  libsqlite3-dev
   # runtime: main queue, URL handlers; JSON
   libglib2.0-dev nlohmann-json3-dev
   # the application on screen: GTK, libadwaita, sound, fonts, the desktop entry

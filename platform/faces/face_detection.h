@@ -21,8 +21,8 @@ namespace mugzap {
 inline constexpr const char* kFaceDetectionErrorDomain = "com.mugzap.facedetection";
 
 enum class FaceDetectionErrorCode : int {
-    ModelMissing = 1,  // the landmark model file is not installed
-    ModelCorrupt = 2,  // the landmark model could not be read
+    ModelMissing = 1,  // a model file is not installed
+    ModelCorrupt = 2,  // a model file could not be read as the network it should be
 };
 
 struct DetectedFace {
@@ -31,22 +31,19 @@ struct DetectedFace {
     std::optional<Point> rightEyePosition;
 };
 
-// Where the models come from and where their fast-loading copies are kept.
+// The two networks, as ONNX files: one finds the faces, the other places the
+// eyes on each face turned upright.
 struct FaceModelLocations {
-    // The 68-point landmark model; a ".bz2" beside it is read when it is absent.
-    std::filesystem::path landmarkModel = "/usr/share/dlib/shape_predictor_68_face_landmarks.dat";
-    // Empty: no cache, the models are decoded from their shipped forms every time.
-    std::filesystem::path cacheDirectory;
+    std::filesystem::path faceFinder;
+    std::filesystem::path eyeFinder;
 };
 
-// The locations the application uses: the system model, cached under
-// $XDG_CACHE_HOME/mugzap.
+// The models bundled with the application.
 FaceModelLocations defaultFaceModelLocations();
 
 class FaceDetector {
 public:
-    // Loads the models. Costly the first time (about half a second);
-    // with a cache that is already written, a few dozen milliseconds.
+    // Loads the models: a few milliseconds.
     static Result<std::unique_ptr<FaceDetector>> load(const FaceModelLocations& locations);
 
     // The process-wide detector, loaded once from the default locations on first use.
@@ -59,8 +56,9 @@ public:
 
     // The faces of image's stored bitmap (its orientation is ignored: the
     // caller has already turned it upright), in no particular order. Faces
-    // down to about 40 pixels across are found. threads is 1 or 2; the
-    // result does not depend on it. Safe to call from several threads.
+    // from about 20 pixels across up to the whole picture, leaning up to 30°
+    // either way, are found. threads is 1 or 2; the result does not depend on
+    // it. Safe to call from several threads (they take turns).
     std::vector<DetectedFace> facesInImage(const Image& image, int threads = 2) const;
 
 private:

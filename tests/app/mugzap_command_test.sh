@@ -34,6 +34,13 @@ check "unwritable output" 1 $?
 check "bomb the sample" 0 $?
 [[ -s "$dir/bombed.jpg" ]] || { echo "FAIL: no bombed output"; failures=$((failures + 1)); }
 
+# --blend changes the pasted copies; without it the paste is the plain one.
+"$mugzap" bomb "$assets/sample.jpg" -o "$dir/plain.jpg" >/dev/null
+"$mugzap" bomb "$assets/sample.jpg" -o "$dir/blended.jpg" --blend >/dev/null
+check "bomb with --blend" 0 $?
+[[ -s "$dir/blended.jpg" ]] && ! cmp -s "$dir/plain.jpg" "$dir/blended.jpg" ||
+  { echo "FAIL: --blend gave the plain paste"; failures=$((failures + 1)); }
+
 "$mugzap" detect "$assets/sample.jpg" >"$dir/faces.json"
 check "detect" 0 $?
 count=$(grep -c '"index"' "$dir/faces.json")
@@ -63,7 +70,7 @@ check "unknown option" 64 $?
 [[ "$(cat "$dir/err")" == "mugzap: unknown option --frob"$'\n'"Try 'mugzap --help'" ]] ||
   { echo "FAIL: usage error is not one line and the hint: $(cat "$dir/err")"; failures=$((failures + 1)); }
 
-leftovers=$(ls "$dir" | grep -v -E '^(ok\.jpg|text\.jpg|truncated\.jpg|err|help\.txt|bombed\.jpg|faces\.json|batch)$')
+leftovers=$(ls "$dir" | grep -v -E '^(ok\.jpg|text\.jpg|truncated\.jpg|err|help\.txt|bombed\.jpg|plain\.jpg|blended\.jpg|faces\.json|batch)$')
 [[ -z "$leftovers" ]] || { echo "FAIL: files left behind: $leftovers"; failures=$((failures + 1)); }
 
 exit $((failures > 0))

@@ -61,8 +61,10 @@ protected:
     // An editor on a photo whose faces the detector reports as given, loaded and presented
     // (the detector waits for the gate when one is given; the editor is then still loading).
     std::shared_ptr<ZiraDorevViewController> openEditor(Image photo, std::vector<DetectedFace> faces,
-                                                        std::shared_ptr<test::DetectionGate> gate = nullptr) {
+                                                        std::shared_ptr<test::DetectionGate> gate = nullptr,
+                                                        bool blendCopies = false) {
         EditorServices services;
+        services.blendCopies = blendCopies;
         services.context() = host.screenContext(defaults.get(), &analytics);
         services.urls = &urls;
         services.window = host.window();

@@ -75,6 +75,34 @@ TEST_F(EditorTest, BombingsCycleTheSourceAndCoverEveryOtherFace) {
     EXPECT_EQ(defaults->integerForKey("numberOfZuriPresses"), 4);
 }
 
+// Blending is an option: a copy of a pale face over a dark one stays pale by
+// default and takes on the dark face's colour when blended, keeping its oval.
+TEST_F(EditorTest, BlendedCopiesTakeOnTheColourOfTheFaceTheyCover) {
+    Bitmap halves(600, 400);
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 600; ++x)
+            halves.setPixel(x, y, x < 300 ? Rgba{230, 200, 180, 255} : Rgba{110, 70, 50, 255});
+    const Image photo(std::move(halves));
+    for (bool blend : {false, true}) {
+        SCOPED_TRACE(blend);
+        auto editor = openEditor(photo, {face(60, 100, 120), face(400, 100, 120)}, nullptr, blend);
+        ASSERT_EQ(editor->pastedCopies().size(), 1u);
+        const auto copy = std::dynamic_pointer_cast<ImageView>(editor->pastedCopies()[0]);
+        ASSERT_TRUE(copy);
+        const Image& source = editor->faces()[0].upright;
+        ASSERT_EQ(copy->image().pixelWidth(), source.pixelWidth());
+        const int cx = source.pixelWidth() / 2, cy = source.pixelHeight() / 2;
+        const Rgba middle = copy->image().bitmap().pixel(cx, cy);
+        EXPECT_EQ(middle.a, source.bitmap().pixel(cx, cy).a);
+        EXPECT_EQ(copy->image().bitmap().pixel(0, 0).a, source.bitmap().pixel(0, 0).a);
+        if (blend) {
+            EXPECT_NEAR(middle.r, 110, 6);
+        } else {
+            EXPECT_EQ(middle, source.bitmap().pixel(cx, cy));
+        }
+    }
+}
+
 TEST_F(EditorTest, TheFlashCoversTheWholeWindowWithItsBarUntilTheBombingEnds) {
     auto editor = openEditor(kPhoto, {face(20, 100, 80), face(300, 100, 80)});
     ASSERT_EQ(windowOverlay->subviews().size(), 1u);

@@ -1,0 +1,211 @@
+// Face detection over OpenCV's DNN module with two small networks: YuNet
+// finds the faces and a first guess at their eyes; BlazeFace, run on each face
+// turned upright by that guess, places the eyes again, closely enough to give
+// the head's tilt (YuNet's own eyes turn too little with a tilted head).
+
+#include <opencv2/dnn.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+#include "platform/faces/blazeface_decoder.h"
+#include "platform/faces/face_bounds.h"
+#include "platform/faces/face_detection.h"
+#include "platform/faces/upright_crop.h"
+#include "platform/faces/yunet_decoder.h"
+#include "platform/resources/resources.h"
+
+namespace mugzap {
+
+namespace {
+
+using namespace face_models;
+
+// Scores and overlaps chosen by measuring recall and false faces on labelled photos.
+constexpr float kMinFaceScore = 0.6f;
+constexpr float kMaxOverlap = 0.3f;
+constexpr float kMinEyeScore = 0.5f;
+constexpr float kSureFaceScore = 0.8f;
+constexpr float kConfirmingEyeScore = 0.75f;
+// Faces larger than YuNet was trained on are found on a copy brought down to this size.
+constexpr int kOverviewSide = 320;
+// YuNet's boxes run from the forehead to the chin; brought to the brows-to-chin
+// box the bounds are grown from (measured: 2.86 against 2.53 eye distances high).
+constexpr float kBrowsToChinScale = 0.885f;
+// The upright crop's side, as a multiple of the face box's larger side.
+constexpr float kCropScale = 1.5f;
+
+Error modelError(FaceDetectionErrorCode code, std::string description) {
+    return Error{kFaceDetectionErrorDomain, static_cast<int>(code), std::move(description)};
+}
+
+Result<cv::dnn::Net> readNetwork(const std::filesystem::path& path, std::size_t expectedOutputs) {
+    std::error_code ignored;
+    if (path.empty() || !std::filesystem::is_regular_file(path, ignored))
+        return modelError(FaceDetectionErrorCode::ModelMissing, "The face model is not installed: " + path.string());
+    try {
+        cv::dnn::Net net = cv::dnn::readNetFromONNX(path.string());
+        if (net.empty() || net.getUnconnectedOutLayersNames().size() != expectedOutputs)
+            return modelError(FaceDetectionErrorCode::ModelCorrupt, "Not the expected face model: " + path.string());
+        return net;
+    } catch (const cv::Exception& e) {
+        return modelError(FaceDetectionErrorCode::ModelCorrupt,
+                          "Cannot read the face model " + path.string() + ": " + e.what());
+    }
+}
+
+// The picture's words seen as OpenCV's 4-channel BGRA (cairo's ARGB32, little-endian).
+cv::Mat bgraView(const Bitmap& bitmap) {
+    return cv::Mat(bitmap.height(), bitmap.width(), CV_8UC4,
+                   const_cast<std::uint32_t*>(bitmap.words().data()));  // read only
+}
+
+// YuNet's input: BGR planes of floats 0–255, padded with black to multiples of 32.
+cv::Mat yunetInput(const cv::Mat& bgra) {
+    auto padded = [](int n) { return (n + kYunetAlignment - 1) / kYunetAlignment * kYunetAlignment; };
+    const int shape[] = {1, 3, padded(bgra.rows), padded(bgra.cols)};
+    cv::Mat blob(4, shape, CV_32F, cv::Scalar(0));
+    for (int y = 0; y < bgra.rows; ++y) {
+        const cv::Vec4b* row = bgra.ptr<cv::Vec4b>(y);
+        for (int channel = 0; channel < 3; ++channel) {
+            float* out = blob.ptr<float>(0, channel, y);
+            for (int x = 0; x < bgra.cols; ++x) out[x] = row[x][channel];
+        }
+    }
+    return blob;
+}
+
+// BlazeFace's input: one RGB image, rows of interleaved floats in [−1, 1].
+cv::Mat blazeFaceInput(const cv::Mat& bgraCrop) {
+    const int shape[] = {1, bgraCrop.rows, bgraCrop.cols, 3};
+    cv::Mat blob(4, shape, CV_32F);
+    float* out = blob.ptr<float>();
+    for (int y = 0; y < bgraCrop.rows; ++y) {
+        const cv::Vec4b* row = bgraCrop.ptr<cv::Vec4b>(y);
+        for (int x = 0; x < bgraCrop.cols; ++x)
+            for (int channel : {2, 1, 0}) *out++ = static_cast<float>(row[x][channel]) / 127.5f - 1;
+    }
+    return blob;
+}
+
+float angleOf(const std::array<Point, 2>& eyes) { return std::atan2(eyes[1].y - eyes[0].y, eyes[1].x - eyes[0].x); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+struct FaceDetector::Models {
+    // Running a network changes its buffers, so callers take turns.
+    mutable std::mutex turn;
+    mutable cv::dnn::Net faceFinder;
+    mutable cv::dnn::Net eyeFinder;
+
+    // YuNet's candidates in picture pixels, from the picture scaled by scale.
+    std::vector<FaceCandidate> findFaces(const cv::Mat& bgra, float scale) const {
+        cv::Mat input = bgra;
+        if (scale != 1) cv::resize(bgra, input, cv::Size(), scale, scale, cv::INTER_AREA);
+        const cv::Mat blob = yunetInput(input);
+        faceFinder.setInput(blob);
+        std::vector<cv::Mat> outputs;
+        faceFinder.forward(outputs, yunetOutputNames());
+        auto faces = decodeYunet(outputs, blob.size[3], blob.size[2], kMinFaceScore);
+        for (FaceCandidate& face : faces) {
+            face.box = {face.box.origin.x / scale, face.box.origin.y / scale, face.box.width() / scale,
+                        face.box.height() / scale};
+            for (Point& eye : face.eyes) eye = {eye.x / scale, eye.y / scale};
+        }
+        return faces;
+    }
+
+    // BlazeFace's view of the face turned upright by the eyes' angle: its eyes
+    // in the picture and its score, or nothing when it sees no face there.
+    std::optional<FaceCandidate> uprightView(const cv::Mat& bgra, const Rect& box, float angle) const {
+        const UprightCrop crop{
+            .centre = {box.midX(), box.midY()},
+            .side = kCropScale * std::max(box.width(), box.height()),
+            .angle = angle,
+            .size = kBlazeFaceInputSize,
+        };
+        eyeFinder.setInput(blazeFaceInput(crop.sample(bgra)));
+        std::vector<cv::Mat> outputs;
+        eyeFinder.forward(outputs, eyeFinder.getUnconnectedOutLayersNames());
+        auto found = strongestBlazeFace(outputs, kMinEyeScore);
+        if (found) found->eyes = {crop.toPicture(found->eyes[0]), crop.toPicture(found->eyes[1])};
+        return found;
+    }
+
+    // The face with its eyes placed by BlazeFace: a second look, turned by the
+    // first look's angle, leaves less of the turn for it to measure. Nothing
+    // when neither network is sure it is a face.
+    std::optional<FaceCandidate> confirmed(const cv::Mat& bgra, const FaceCandidate& face) const {
+        auto first = uprightView(bgra, face.box, angleOf(face.eyes));
+        if (!first) {
+            if (face.score < kSureFaceScore) return std::nullopt;
+            return face;
+        }
+        if (auto second = uprightView(bgra, face.box, angleOf(first->eyes))) first = second;
+        if (face.score < kSureFaceScore && first->score < kConfirmingEyeScore) return std::nullopt;
+        return FaceCandidate{.box = face.box, .eyes = first->eyes, .score = face.score};
+    }
+};
+
+FaceModelLocations defaultFaceModelLocations() {
+    return {
+        .faceFinder = pathForResource("models/yunet_s_640_640", "onnx"),
+        .eyeFinder = pathForResource("models/face_detection_front_128x128_barracuda", "onnx"),
+    };
+}
+
+FaceDetector::FaceDetector(std::unique_ptr<const Models> models) : models_(std::move(models)) {}
+FaceDetector::~FaceDetector() = default;
+
+Result<std::unique_ptr<FaceDetector>> FaceDetector::load(const FaceModelLocations& locations) {
+    auto faceFinder = readNetwork(locations.faceFinder, yunetOutputNames().size());
+    if (!faceFinder) return faceFinder.error();
+    auto eyeFinder = readNetwork(locations.eyeFinder, 4);
+    if (!eyeFinder) return eyeFinder.error();
+    auto models = std::make_unique<Models>();
+    models->faceFinder = std::move(faceFinder).value();
+    models->eyeFinder = std::move(eyeFinder).value();
+    return std::unique_ptr<FaceDetector>(new FaceDetector(std::move(models)));
+}
+
+Result<const FaceDetector*> FaceDetector::shared() {
+    static std::once_flag once;
+    static std::optional<Result<std::unique_ptr<FaceDetector>>> instance;
+    std::call_once(once, [] { instance.emplace(load(defaultFaceModelLocations())); });
+    if (!instance->ok()) return instance->error();
+    return static_cast<const FaceDetector*>(instance->value().get());
+}
+
+std::vector<DetectedFace> FaceDetector::facesInImage(const Image& image, int /*threads*/) const {
+    if (image.isNull() || image.bitmap().isEmpty()) return {};
+    const Bitmap& bitmap = image.bitmap();
+    const cv::Mat bgra = bgraView(bitmap);
+    std::lock_guard lock(models_->turn);
+    std::vector<DetectedFace> faces;
+    try {
+        auto candidates = models_->findFaces(bgra, 1);
+        const int longer = std::max(bitmap.width(), bitmap.height());
+        if (longer > 2 * kOverviewSide) {
+            auto large = models_->findFaces(bgra, static_cast<float>(kOverviewSide) / static_cast<float>(longer));
+            candidates.insert(candidates.end(), large.begin(), large.end());
+        }
+        for (const FaceCandidate& candidate : strongestOfOverlaps(std::move(candidates), kMaxOverlap)) {
+            const auto face = models_->confirmed(bgra, candidate);
+            if (!face) continue;
+            const Rect& b = face->box;
+            const float w = b.width() * kBrowsToChinScale, h = b.height() * kBrowsToChinScale;
+            const Rect browsToChin{b.midX() - w / 2, b.maxY() - h, w, h};  // the chin stays
+            faces.push_back(detectedFaceFromLandmarks({browsToChin, face->eyes[0], face->eyes[1]}, bitmap.height()));
+        }
+    } catch (const cv::Exception&) {
+        // A picture the networks cannot take (far too large for memory, say) has no faces found.
+        return {};
+    }
+    return faces;
+}
+
+}  // namespace mugzap
