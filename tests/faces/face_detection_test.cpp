@@ -92,7 +92,9 @@ TEST_F(FaceDetectionTest, FindsTheLabelledFacesAndNothingElse) {
             // About as tall as three and a half eye distances (more for a head turned aside);
             // the eyes of faces under about 60 pixels are too coarse to say.
             const float span = std::hypot(label.right.x - label.left.x, label.right.y - label.left.y);
-            if (span >= 20) EXPECT_NEAR(face->bounds.height() / span, 3.6, 1.5);
+            if (span >= 20) {
+                EXPECT_NEAR(face->bounds.height() / span, 3.6, 1.5);
+            }
         }
         EXPECT_EQ(faces.size(), matched);
     }
