@@ -1,0 +1,25 @@
+#pragma once
+// The values the Graph client sends and receives. Parameters are texts,
+// pictures (sent as JPEG) or JSON collections (sent as JSON text); replies are
+// JSON values, a text for replies that are not JSON, or null for nothing.
+
+#include <map>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/graphics/image.h"
+#include "platform/runtime/error.h"
+
+namespace mugzap {
+
+using GraphParameterValue = std::variant<std::string, Image, nlohmann::json>;
+// Keys enumerate in sorted order; the Graph service does not care which.
+using GraphParameters = std::map<std::string, GraphParameterValue>;
+
+// One entry of a batch result: the parsed body (null when the service left the reply out) or the item's error.
+using GraphBatchEntry = std::variant<nlohmann::json, Error>;
+
+}  // namespace mugzap
