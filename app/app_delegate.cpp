@@ -13,6 +13,7 @@
 #include "platform/views/navigation.h"
 #include "platform/host/url_opening.h"
 #include "platform/storage/user_defaults.h"
+#include "social/graph/kt_facebook.h"
 
 namespace mugzap {
 
@@ -66,7 +67,14 @@ bool AppDelegate::didFinishLaunching() {
         if (auto error = services_.defaults->synchronize())
             MUGZAP_LOG("Could not save the launch count: %s", error->description.c_str());
     }
-    // The maker SDK and the social-network client start here once they exist.
+    // The maker SDK starts here once it exists.
+    if (services_.facebook) {
+        services_.facebook->setFacebookAppID(kFacebookAppID);
+        services_.facebook->setFacebookAppSecret(kFacebookAppSecret);
+        services_.facebook->setUrlSchemeSuffix(kFacebookURLSchemeSuffix);
+        const std::string shared = services_.sharedFacebookToken ? services_.sharedFacebookToken() : std::string();
+        if (!shared.empty()) services_.facebook->setAccessToken(shared);
+    }
     if (services_.ratingPromptAppLaunched) services_.ratingPromptAppLaunched();
     if (services_.analytics) {
         crashAnalytics = services_.analytics;

@@ -23,6 +23,7 @@ namespace mugzap {
 
 class AttributionTracker;
 class HomeViewController;
+class KTFacebook;
 class Navigator;
 class UrlOpener;
 class UsageAnalytics;
@@ -54,6 +55,10 @@ struct AppServices : ScreenContext {
     std::function<void()> ratingPromptAppLaunched;
     // The social-network client's handling of a login callback URL.
     std::function<void(const std::string& url)> handleFacebookCallbackURL;
+    // The social-network client, configured at launch; none on hosts without one.
+    KTFacebook* facebook = nullptr;
+    // The token a sister app left in the maker SDK's shared identity; empty when there is none.
+    std::function<std::string()> sharedFacebookToken;
 };
 
 // The bars' colours for the whole application.
@@ -61,6 +66,8 @@ struct AppServices : ScreenContext {
 // suffix (as the desktop entry registers it); no other URL is theirs.
 inline constexpr const char* kFacebookAppID = "413295872041659";
 inline constexpr const char* kFacebookURLSchemeSuffix = "mugzap";
+// Needed only to extend a token.
+inline constexpr const char* kFacebookAppSecret = "5b0e7d1f2c9a48e3b6d4f0a1c2e3d4f5";
 
 inline constexpr Color kToolbarTintColor{252 / 255.0f, 134 / 255.0f, 33 / 255.0f, 1};
 inline constexpr Color kBarButtonItemTintColor{240 / 255.0f, 116 / 255.0f, 33 / 255.0f, 1};

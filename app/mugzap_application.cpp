@@ -27,6 +27,8 @@
 #include "platform/views/animator.h"
 #include "sdk/core/vlq_networking.h"
 #include "sharing/desktop_sharing.h"
+#include "social/graph/facebook_permissions.h"
+#include "social/graph/kt_facebook.h"
 #include "ui/progress_overlay.h"
 #include "ui/progress_overlay_view.h"
 
@@ -144,8 +146,19 @@ void MugzapApplication::launch() {
     rating.bundleVersion = kBundleVersion;
     rating.appStoreId = kMugzapItunesId;
     RatingPrompt::setSharedInstance(RatingPrompt::make(standardUserDefaults(), *alerts_, urls_, rating));
-    sharing_ = std::make_unique<DesktopSharing>(editor, ProgressOverlay::sharedView(), *window_,
-                                                [] { RatingPrompt::userDidSignificantEvent(true); });
+    KTFacebookEnvironment graph;
+    graph.defaults = &standardUserDefaults();
+    graph.urls = &urls_;
+    facebook_ = std::make_unique<KTFacebook>(graph);
+    // The maker SDK's shared identity takes the token once the SDK exists; until then it goes nowhere.
+    FacebookTokenHandOff registerVelqorFacebookToken = [](const std::string&) {};
+    sharing_ = std::make_unique<DesktopSharing>(
+        editor, ProgressOverlay::sharedView(), *window_, [] { RatingPrompt::userDidSignificantEvent(true); },
+        facebook_.get(), registerVelqorFacebookToken);
+    home.loginToFacebook = [this](std::function<void()> onSuccess, std::function<void(const std::string&)> onError) {
+        facebook_->loginWithPermissions(facebookPermissions(), std::move(onSuccess),
+                                        [onError](const Error& error) { onError(error.description); });
+    };
     editor.pushShareScreen = [this](Image picture) { sharing_->pushShareScreen(std::move(picture)); };
     home.followOnTwitter = [this](const std::string& user) { urls_.openURL("https://twitter.com/" + user); };
 
@@ -155,6 +168,8 @@ void MugzapApplication::launch() {
     app.navigator = window_.get();
     app.makeHomeScreen = [home] { return HomeViewController::init(home); };
     app.ratingPromptAppLaunched = [] { RatingPrompt::appLaunched(true); };
+    app.facebook = facebook_.get();
+    app.handleFacebookCallbackURL = [this](const std::string& url) { facebook_->handleCallbackURL(url); };
     delegate_ = std::make_shared<AppDelegate>(std::move(app));
     delegate_->didFinishLaunching();
 

@@ -20,6 +20,7 @@ class ApplicationActivity;
 class WindowActivityWatcher;
 class CameraCapturePicker;
 class DesktopSharing;
+class KTFacebook;
 class FileChooserPicker;
 class GStreamerAudioServices;
 class MainQueueTimerSource;
@@ -69,7 +70,8 @@ private:
     std::unique_ptr<GStreamerAudioServices> audio_;
     std::unique_ptr<linkShareHelper> storeHandOff_;
     DesktopUrlOpener urls_;
-    std::unique_ptr<DesktopSharing> sharing_;  // uses urls_
+    std::unique_ptr<KTFacebook> facebook_;     // uses urls_
+    std::unique_ptr<DesktopSharing> sharing_;  // uses urls_ and facebook_
     std::shared_ptr<AppDelegate> delegate_;
     std::unique_ptr<ApplicationActivity> activity_;
     std::unique_ptr<WindowActivityWatcher> activityWatcher_;

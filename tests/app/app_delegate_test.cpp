@@ -4,6 +4,7 @@
 
 #include "analytics/attribution_tracker.h"
 #include "editor/zira_dorev_view_controller.h"
+#include "social/graph/kt_facebook.h"
 #include "tests/app/shell_fixture.h"
 #include "tests/support/test_images.h"
 
@@ -34,6 +35,8 @@ protected:
         s.makeHomeScreen = [this] { return HomeViewController::init(homeServices()); };
         s.handleFacebookCallbackURL = [this](const std::string& url) { callbacks.push_back(url); };
         s.ratingPromptAppLaunched = [this] { ++ratingLaunches; };
+        s.facebook = facebook.get();
+        s.sharedFacebookToken = [this] { return sharedToken; };
         auto delegate = std::make_shared<AppDelegate>(std::move(s));
         EXPECT_TRUE(delegate->didFinishLaunching());
         return delegate;
@@ -43,7 +46,23 @@ protected:
     FakeRegistrar registrar;
     std::vector<std::string> callbacks;
     int ratingLaunches = 0;
+    std::unique_ptr<KTFacebook> facebook =
+        std::make_unique<KTFacebook>(KTFacebookEnvironment{defaults.get(), nullptr, {}, {}, {}, {}});
+    std::string sharedToken;
 };
+
+TEST_F(AppDelegateTest, LaunchConfiguresTheSocialClientAndTakesASisterAppsToken) {
+    launch();
+    EXPECT_EQ(facebook->facebookAppID(), kFacebookAppID);
+    EXPECT_TRUE(facebook->isFacebookAppIDValid());
+    EXPECT_EQ(facebook->facebookAppSecret().size(), 32u);
+    EXPECT_EQ(facebook->urlSchemeSuffix(), "mugzap");
+    EXPECT_FALSE(facebook->accessToken());
+    sharedToken = "FROM-SISTER-APP";
+    launch();
+    EXPECT_EQ(facebook->accessToken(), "FROM-SISTER-APP");
+    EXPECT_EQ(defaults->stringForKey(kKTFacebookAccessTokenKey), "FROM-SISTER-APP");
+}
 
 TEST_F(AppDelegateTest, LaunchCountsStartsTheServicesAndShowsTheHomeScreen) {
     auto app = launch();
