@@ -26,10 +26,15 @@ enum KTFacebookErrorCode : int {
 };
 
 inline constexpr int kKTFacebookLoginCancelledCode = 1;
+// No window for the in-app dialog on this host.
+inline constexpr int kKTFacebookNoLoginDialogCode = 2;
 inline constexpr int kKTFacebookRedirectErrorCode = 666;
 
 inline Error loginCancelledError() {
     return {kKTFacebookLoginErrorDomain, kKTFacebookLoginCancelledCode, "The user cancelled the login action"};
+}
+inline Error noLoginDialogError() {
+    return {kKTFacebookLoginErrorDomain, kKTFacebookNoLoginDialogCode, "No login dialog can be shown here"};
 }
 inline Error invalidTokenError() { return {"invalid_token", kKTFacebookRedirectErrorCode, "Invalid token"}; }
 

@@ -7,6 +7,7 @@
 #include "social/graph/graph_errors.h"
 #include "social/graph/graph_reply.h"
 #include "social/graph/graph_url_request.h"
+#include "social/graph/kt_facebook_login_controller.h"
 #include "social/graph/login_redirect.h"
 #include "social/graph/query_encoding.h"
 
@@ -101,11 +102,15 @@ void KTFacebook::loginWithPermissions(const std::vector<std::string>& permission
             environment_.urls->openURL(browserLoginURL(permissions));
         return;
     }
-    if (!environment_.presentLoginDialog) {
-        if (onError) onError(Error{kKTFacebookLoginErrorDomain, 2, "No login dialog can be shown here"});
+    if (environment_.presentLoginDialog)
+        return environment_.presentLoginDialog(permissions, std::move(onSuccess), std::move(onError));
+    if (!environment_.webDialogs) {
+        if (onError) onError(noLoginDialogError());
         return;
     }
-    environment_.presentLoginDialog(permissions, std::move(onSuccess), std::move(onError));
+    KTFacebookLoginController::loginControllerWithPermissions(*this, permissions, std::move(onSuccess),
+                                                              std::move(onError))
+        ->viewDidLoad(environment_.webDialogs);
 }
 
 void KTFacebook::handleCallbackURL(const std::string& url) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/web_dialog.h"
 #include "platform/runtime/dispatch.h"
 #include "platform/storage/user_defaults.h"
 #include "platform/url_loading/url_connection.h"
@@ -35,7 +36,10 @@ struct KTFacebookEnvironment {
     std::string graphBaseURL = "https://graph.facebook.com/";
     std::string dialogBaseURL = "https://www.facebook.com/";      // the in-app dialog's host
     std::string mobileDialogBaseURL = "https://m.facebook.com/";  // the browser route's host
-    // Shows the in-app login dialog; absent, the in-app route fails at once.
+    // Shows the window of the in-app login dialog (KTFacebookLoginController).
+    WebDialogPresenter webDialogs;
+    // Replaces the in-app dialog altogether, where a host signs in some other way. With
+    // neither, the in-app route fails at once.
     std::function<void(const std::vector<std::string>& permissions, KTFacebookSuccess, KTFacebookFailure)>
         presentLoginDialog;
 };

@@ -47,7 +47,7 @@ protected:
     std::vector<std::string> callbacks;
     int ratingLaunches = 0;
     std::unique_ptr<KTFacebook> facebook =
-        std::make_unique<KTFacebook>(KTFacebookEnvironment{defaults.get(), nullptr, {}, {}, {}, {}});
+        std::make_unique<KTFacebook>(KTFacebookEnvironment{defaults.get(), nullptr, {}, {}, {}, {}, {}});
     std::string sharedToken;
 };
 
