@@ -17,6 +17,7 @@
 #include "platform/gtk/camera_capture_picker.h"
 #include "platform/gtk/file_chooser_picker.h"
 #include "platform/gtk/main_window.h"
+#include "platform/gtk/webkit_web_dialog.h"
 #include "platform/gtk/window_activity_watcher.h"
 #include "platform/runtime/application_activity.h"
 #include "platform/runtime/main_queue.h"
@@ -149,6 +150,7 @@ void MugzapApplication::launch() {
     KTFacebookEnvironment graph;
     graph.defaults = &standardUserDefaults();
     graph.urls = &urls_;
+    graph.webDialogs = webKitDialogPresenter([this]() -> Gtk::Window* { return window_.get(); });
     facebook_ = std::make_unique<KTFacebook>(graph);
     // The maker SDK's shared identity takes the token once the SDK exists; until then it goes nowhere.
     FacebookTokenHandOff registerVelqorFacebookToken = [](const std::string&) {};

@@ -94,13 +94,14 @@ void KTFacebook::loginWithPermissions(const std::vector<std::string>& permission
         return;
     }
     if (useSSO_ && environment_.urls) {
-        authSuccessBlock_ = std::move(onSuccess);
-        authErrorBlock_ = std::move(onError);
+        authSuccessBlock_ = onSuccess;
+        authErrorBlock_ = onError;
         // The network's own app when it is installed, else its dialog in the browser; the
-        // answer comes back through handleCallbackURL.
-        if (!environment_.urls->openURL(appLoginURL(permissions)))
-            environment_.urls->openURL(browserLoginURL(permissions));
-        return;
+        // answer comes back through handleCallbackURL. A desktop with no browser either
+        // gets the in-app dialog rather than nothing at all.
+        if (environment_.urls->openURL(appLoginURL(permissions)) ||
+            environment_.urls->openURL(browserLoginURL(permissions)))
+            return;
     }
     if (environment_.presentLoginDialog)
         return environment_.presentLoginDialog(permissions, std::move(onSuccess), std::move(onError));

@@ -177,11 +177,20 @@ TEST_F(KTFacebookTest, TheBrowserRouteFollowsWhenNoAppTakesTheLoginAndTheCallbac
     EXPECT_EQ(facebook->accessToken(), "NEW");
 }
 
-TEST_F(KTFacebookTest, WithoutSingleSignOnTheInAppDialogIsShown) {
+TEST_F(KTFacebookTest, WithoutSingleSignOnOrAnyBrowserTheInAppDialogIsShown) {
     facebook->setUseSSO(false);
     facebook->loginWithPermissions({"email"}, nullptr, nullptr);
     EXPECT_EQ(dialogShownWith, (std::vector<std::string>{"email"}));
     EXPECT_TRUE(urls.openedURLs().empty());
+
+    dialogShownWith.reset();
+    RecordingUrlOpener nothing{std::set<std::string>()};
+    KTFacebookEnvironment environment = facebook->environment();
+    environment.urls = &nothing;
+    KTFacebook bare(environment);
+    bare.setFacebookAppID(kAppID);
+    bare.loginWithPermissions({"user_photos"}, nullptr, nullptr);
+    EXPECT_EQ(dialogShownWith, (std::vector<std::string>{"user_photos"}));
 }
 
 TEST_F(KTFacebookTest, TheTokenCheckAsksTheServer) {
