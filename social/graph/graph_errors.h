@@ -21,7 +21,7 @@ enum KTFacebookErrorCode : int {
     kKTFacebookErrorCallbackTooLong = 4,
     // A parameter whose bytes hold the multipart boundary, which would cut its part short.
     kKTFacebookErrorBoundaryInPart = 5,
-    // A login callback whose error value is not percent-encoded UTF-8.
+    // A login callback whose error value is empty or not percent-encoded UTF-8.
     kKTFacebookErrorCallbackGarbled = 6,
 };
 

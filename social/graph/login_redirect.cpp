@@ -34,6 +34,9 @@ Result<GrantedToken> readLoginRedirect(std::string_view errorSource, std::string
         return Error{kKTFacebookErrorDomain, kKTFacebookErrorCallbackTooLong,
                      "The login callback is longer than " + std::to_string(kMaximumCallbackLength) + " bytes"};
     if (auto error = getQueryValueWithKey(errorSource, "error")) {
+        if (error->empty())
+            return Error{kKTFacebookErrorDomain, kKTFacebookErrorCallbackGarbled,
+                         "The login callback reports an error without naming it"};
         return Error{*error, kKTFacebookRedirectErrorCode,
                      getQueryValueWithKey(errorSource, "error_description").value_or("")};
     }

@@ -111,6 +111,9 @@ TEST(LoginRedirect, CallbacksGiveATokenOrTheirError) {
         {"fb1://authorize#access_token=%ZZ", std::nullopt, invalidTokenError()},
         {"fb1://authorize#error=%E9", std::nullopt,
          Error{kKTFacebookErrorDomain, kKTFacebookErrorCallbackGarbled, "The login callback's error is garbled"}},
+        {"fb1://authorize#error=&access_token=A", std::nullopt,
+         Error{kKTFacebookErrorDomain, kKTFacebookErrorCallbackGarbled,
+               "The login callback reports an error without naming it"}},
     };
     for (const Case& c : cases) {
         auto read = readCallbackURL(c.url, now);
