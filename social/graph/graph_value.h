@@ -1,9 +1,12 @@
 #pragma once
 // The values the Graph client sends and receives. Parameters are texts,
-// pictures (sent as JPEG) or JSON collections (sent as JSON text); replies are
+// pictures (sent as JPEG, or given as JPEG already) or JSON collections (sent as
+// JSON text); replies are
 // JSON values, a text for replies that are not JSON, or null for nothing.
 
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -15,7 +18,12 @@
 
 namespace mugzap {
 
-using GraphParameterValue = std::variant<std::string, Image, nlohmann::json>;
+// A picture already encoded as JPEG, shared rather than copied until it goes into a body.
+struct JPEGData {
+    std::shared_ptr<const std::vector<std::uint8_t>> bytes;
+};
+
+using GraphParameterValue = std::variant<std::string, Image, nlohmann::json, JPEGData>;
 // Keys enumerate in sorted order; the Graph service does not care which.
 using GraphParameters = std::map<std::string, GraphParameterValue>;
 

@@ -12,22 +12,34 @@ namespace {
 
 struct Part {
     std::string head;
-    std::string text;                // the content of a text or JSON part
-    std::vector<std::uint8_t> jpeg;  // the content of a picture part
+    std::string text;                                       // the content of a text or JSON part
+    std::shared_ptr<const std::vector<std::uint8_t>> jpeg;  // the content of a picture part
     std::span<const std::uint8_t> content() const {
-        if (!jpeg.empty()) return jpeg;
+        if (jpeg) return *jpeg;
         return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
     }
 };
 
+Result<std::shared_ptr<const std::vector<std::uint8_t>>> jpegBytes(const GraphParameterValue& value) {
+    if (const auto* data = std::get_if<JPEGData>(&value)) {
+        if (!data->bytes || data->bytes->empty())
+            return Error{kImageErrorDomain, static_cast<int>(ImageErrorCode::Empty), "The JPEG parameter is empty"};
+        return data->bytes;
+    }
+    auto jpeg = jpegRepresentation(std::get<Image>(value), kGraphJPEGQuality);
+    if (!jpeg) return jpeg.error();
+    return std::make_shared<const std::vector<std::uint8_t>>(std::move(jpeg).value());
+}
+
 Result<Part> makePart(const std::string& key, const GraphParameterValue& value) {
     Part part;
-    if (const auto* image = std::get_if<Image>(&value)) {
-        auto jpeg = jpegRepresentation(*image, kGraphJPEGQuality);
+    if (std::holds_alternative<Image>(value) || std::holds_alternative<JPEGData>(value)) {
+        auto jpeg = jpegBytes(value);
         if (!jpeg) return jpeg.error();
         part.jpeg = std::move(jpeg).value();
         part.head = "Content-Disposition: multipart/form-data; name=\"" + key + "\"; filename=\"image.jpg\"\r\n" +
-                    "Content-Length: " + std::to_string(part.jpeg.size()) + "\r\n" + "Content-Type: image/jpeg\r\n\r\n";
+                    "Content-Length: " + std::to_string(part.jpeg->size()) + "\r\n" +
+                    "Content-Type: image/jpeg\r\n\r\n";
         return part;
     }
     part.head = "Content-Disposition: multipart/form-data; name=\"" + key + "\"\r\n\r\n";

@@ -95,7 +95,7 @@ std::optional<std::string> percentDecode(std::string_view text) {
 std::string generateGETParameters(const GraphParameters& parameters) {
     std::string query;
     for (const auto& [key, value] : parameters) {
-        if (std::holds_alternative<Image>(value)) continue;
+        if (std::holds_alternative<Image>(value) || std::holds_alternative<JPEGData>(value)) continue;
         if (!query.empty()) query += '&';
         query += key;
         query += '=';

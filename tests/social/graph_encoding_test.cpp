@@ -72,6 +72,11 @@ TEST(GraphMultipartBody, EveryPartByteForByte) {
         "Content-Disposition: multipart/form-data; name=\"tags\"\r\n\r\n[1,\"x\"]" + "\r\n--" + b + "--\r\n";
     EXPECT_EQ(text(body.value()), expected);
     EXPECT_EQ(text(generatePOSTBodyWithBoundary({}, b).value()), "--" + b + "\r\n\r\n--" + b + "--\r\n");
+    // JPEG bytes given as they are make the same part as the picture they encode.
+    parameters["file"] = JPEGData{std::make_shared<const std::vector<std::uint8_t>>(jpeg.value())};
+    EXPECT_EQ(text(generatePOSTBodyWithBoundary(parameters, b).value()), expected);
+    parameters["file"] = JPEGData{};
+    EXPECT_FALSE(generatePOSTBodyWithBoundary(parameters, b));
 }
 
 TEST(GraphMultipartBody, APartHoldingTheBoundaryIsRefused) {

@@ -161,7 +161,7 @@ HttpExchangeResponse GraphStandIn::answer(const HttpExchangeRequest& request) {
     Parameters parameters =
         question == std::string::npos ? Parameters() : formFields(request.target.substr(question + 1));
     std::string jpeg;
-    {
+    if (options_.keepPosts) {
         std::lock_guard lock(mutex_);
         requests_.push_back(request.method + " " + request.target);
     }
@@ -253,8 +253,9 @@ HttpExchangeResponse GraphStandIn::route(const std::string& method, const std::s
         for (const auto& [key, value] : parameters)
             if (key != "access_token" && key != "format") post.fields[key] = value;
         std::lock_guard lock(mutex_);
-        posts_.push_back(std::move(post));
-        return json({{"id", edge + "-" + std::to_string(posts_.size())}});
+        const std::string postId = edge + "-" + std::to_string(++postCount_);
+        if (options_.keepPosts) posts_.push_back(std::move(post));
+        return json({{"id", postId}});
     }
     return graphError("GraphMethodException", 100, "Unsupported request: " + method + " " + path);
 }

@@ -30,6 +30,8 @@ public:
         std::string appID = "413295872041659";
         std::string appSecret = "0123456789abcdef0123456789abcdef";
         int port = 0;
+        // Whether posts and requests are kept for posts() and requests(); long runs do without.
+        bool keepPosts = true;
     };
     struct Post {
         std::string path;
@@ -70,6 +72,7 @@ private:
     mutable std::mutex mutex_;
     std::set<std::string> tokens_;
     int issued_ = 1;
+    int postCount_ = 0;
     std::vector<Post> posts_;
     std::vector<std::string> requests_, refused_;
     std::unique_ptr<LoopbackHttpServer> server_;

@@ -113,12 +113,12 @@ LoopbackHttpServer::~LoopbackHttpServer() {
     stopping_ = true;
     if (listener_ >= 0) ::shutdown(listener_, SHUT_RDWR);
     if (acceptor_.joinable()) acceptor_.join();
-    std::vector<std::thread> connections;
+    std::vector<Connection> connections;
     {
         std::lock_guard lock(mutex_);
         connections.swap(connections_);
     }
-    for (auto& connection : connections) connection.join();
+    for (auto& connection : connections) connection.thread.join();
     if (listener_ >= 0) ::close(listener_);
 }
 
@@ -129,7 +129,18 @@ void LoopbackHttpServer::acceptLoop() {
         const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0) continue;
         std::lock_guard lock(mutex_);
-        connections_.emplace_back([this, client] { serve(client); });
+        // Finished connections are joined as new ones come, so a long run keeps few threads.
+        std::erase_if(connections_, [](Connection& c) {
+            if (!*c.done) return false;
+            c.thread.join();
+            return true;
+        });
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        connections_.push_back({std::thread([this, client, done] {
+                                    serve(client);
+                                    *done = true;
+                                }),
+                                done});
     }
 }
 
