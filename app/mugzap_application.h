@@ -37,6 +37,7 @@ public:
     // What a driver of the whole application (a scripted test) reaches; none before the launch.
     MainWindow* window() const { return window_.get(); }
     const std::shared_ptr<AppDelegate>& delegate() const { return delegate_; }
+    KTFacebook* facebook() const { return facebook_.get(); }
     AdwAlertPresenter* alerts() const { return alerts_.get(); }
     // Replaces the camera the application looks for; before the launch.
     void useCamera(std::function<bool()> available, std::function<std::unique_ptr<CaptureSession>()> makeSession) {
