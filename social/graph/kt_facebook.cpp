@@ -109,9 +109,10 @@ void KTFacebook::loginWithPermissions(const std::vector<std::string>& permission
         if (onError) onError(noLoginDialogError());
         return;
     }
-    KTFacebookLoginController::loginControllerWithPermissions(*this, permissions, std::move(onSuccess),
-                                                              std::move(onError))
-        ->viewDidLoad(environment_.webDialogs);
+    loginController_ =
+        KTFacebookLoginController::loginControllerWithPermissions(*this, permissions, std::move(onSuccess),
+                                                                  std::move(onError));
+    loginController_->viewDidLoad(environment_.webDialogs);
 }
 
 void KTFacebook::handleCallbackURL(const std::string& url) {

@@ -19,6 +19,7 @@
 
 namespace mugzap {
 
+class KTFacebookLoginController;
 class UrlOpener;
 
 inline constexpr const char* kKTFacebookAccessTokenKey = "KTFacebookAccessToken";
@@ -111,6 +112,7 @@ private:
     std::optional<Date> accessTokenExpiryDate_;
     KTFacebookSuccess authSuccessBlock_;
     KTFacebookFailure authErrorBlock_;
+    std::shared_ptr<KTFacebookLoginController> loginController_;  // the last in-app dialog
     // Handlers that come back to this session hold it weakly: one that outlives it does nothing.
     std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
     std::unique_ptr<DispatchQueue> networkQueue_;

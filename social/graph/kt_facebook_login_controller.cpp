@@ -40,7 +40,6 @@ std::string KTFacebookLoginController::dialogURL() const {
 void KTFacebookLoginController::viewDidLoad(const WebDialogPresenter& present) {
     webView_ = present(kTitle, weak_from_this());
     if (!webView_) return error(noLoginDialogError());
-    self_ = shared_from_this();
     webView_->loadURL(dialogURL());
 }
 
@@ -49,15 +48,16 @@ void KTFacebookLoginController::close() {
     webView_.reset();
 }
 
-// Each ending keeps the controller alive until its handler has run, then lets it go.
+// Each ending keeps the controller alive until its handler has run: the handler may start
+// another login, which lets this controller go.
 void KTFacebookLoginController::success() {
-    auto keep = std::move(self_);
+    auto keep = shared_from_this();
     close();
     if (successHandler_) successHandler_();
 }
 
 void KTFacebookLoginController::error(const Error& error) {
-    auto keep = std::move(self_);
+    auto keep = shared_from_this();
     close();
     if (errorHandler_) errorHandler_(error);
 }

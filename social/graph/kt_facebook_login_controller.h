@@ -23,7 +23,7 @@ public:
         KTFacebookFailure onError);
     ~KTFacebookLoginController() override;
 
-    // Shows the dialog and loads the page; the controller keeps itself alive until it closes.
+    // Shows the dialog and loads the page. Whoever starts the login keeps the controller.
     void viewDidLoad(const WebDialogPresenter& present);
     // The OAuth page: the dialog host's /dialog/oauth with the app ID, the redirect, the token response type.
     std::string dialogURL() const;
@@ -51,7 +51,6 @@ private:
     KTFacebookSuccess successHandler_;
     KTFacebookFailure errorHandler_;
     std::unique_ptr<WebDialog> webView_;
-    std::shared_ptr<KTFacebookLoginController> self_;  // while the dialog is shown
 };
 
 }  // namespace mugzap

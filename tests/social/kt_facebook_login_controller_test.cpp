@@ -110,9 +110,6 @@ TEST_F(LoginControllerTest, TheFbconnectRedirectEndsTheLogin) {
             EXPECT_EQ(session->accessToken(), "TOK");
             EXPECT_EQ(session->accessTokenExpiryDate(), kDistantFuture);
         }
-        // The controller let itself go once it closed.
-        page.reset();
-        EXPECT_TRUE(dialog->delegate.expired());
     }
 }
 
@@ -143,6 +140,10 @@ TEST_F(LoginControllerTest, CancelAndFailedLoadsEndWithTheirErrors) {
     // Nothing more reaches the handlers once the dialog is closed.
     page->webViewDidFailLoad(offline);
     EXPECT_EQ(errors.size(), 2u);
+    // The session keeps the last dialog's controller, and nothing else does.
+    page.reset();
+    session.reset();
+    EXPECT_TRUE(dialog->delegate.expired());
 }
 
 }  // namespace
