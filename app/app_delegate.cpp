@@ -13,6 +13,7 @@
 #include "platform/views/navigation.h"
 #include "platform/host/url_opening.h"
 #include "platform/storage/user_defaults.h"
+#include "social/graph/kt_facebook.h"
 
 namespace mugzap {
 
@@ -71,10 +72,15 @@ bool AppDelegate::didFinishLaunching() {
         services_.startMakerSdk([weak] {
             if (auto self = weak.lock()) self->makerSdkDidInitialize();
         });
-    // A sister app's login serves this one too.
-    if (services_.sharedFacebookToken && services_.setFacebookAccessToken)
-        if (auto token = services_.sharedFacebookToken(); token && !token->empty())
-            services_.setFacebookAccessToken(*token);
+    if (services_.facebook) {
+        services_.facebook->setFacebookAppID(kFacebookAppID);
+        services_.facebook->setFacebookAppSecret(kFacebookAppSecret);
+        services_.facebook->setUrlSchemeSuffix(kFacebookURLSchemeSuffix);
+        // A sister app's login serves this one too.
+        if (services_.sharedFacebookToken)
+            if (auto token = services_.sharedFacebookToken(); token && !token->empty())
+                services_.facebook->setAccessToken(*token);
+    }
     if (services_.ratingPromptAppLaunched) services_.ratingPromptAppLaunched();
     if (services_.analytics) {
         crashAnalytics = services_.analytics;

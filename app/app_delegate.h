@@ -23,6 +23,7 @@ namespace mugzap {
 
 class AttributionTracker;
 class HomeViewController;
+class KTFacebook;
 class Navigator;
 class UrlOpener;
 class UsageAnalytics;
@@ -54,8 +55,6 @@ struct AppServices : ScreenContext {
     std::function<void(std::function<void()> done)> startMakerSdk;
     // The social-network token a sister app left in the maker's shared identity; none when absent.
     std::function<std::optional<std::string>()> sharedFacebookToken;
-    // Gives the social-network client an access token.
-    std::function<void(const std::string& token)> setFacebookAccessToken;
     // Asks the platform for a push token; tokenArrived runs on the main thread when one comes.
     std::function<void(std::function<void(const std::string& token)> tokenArrived)> registerForRemoteNotifications;
     std::function<std::shared_ptr<HomeViewController>()> makeHomeScreen;
@@ -63,6 +62,8 @@ struct AppServices : ScreenContext {
     std::function<void()> ratingPromptAppLaunched;
     // The social-network client's handling of a login callback URL.
     std::function<void(const std::string& url)> handleFacebookCallbackURL;
+    // The social-network client, configured at launch; none on hosts without one.
+    KTFacebook* facebook = nullptr;
 };
 
 // The bars' colours for the whole application.
@@ -70,6 +71,8 @@ struct AppServices : ScreenContext {
 // suffix (as the desktop entry registers it); no other URL is theirs.
 inline constexpr const char* kFacebookAppID = "413295872041659";
 inline constexpr const char* kFacebookURLSchemeSuffix = "mugzap";
+// Needed only to extend a token.
+inline constexpr const char* kFacebookAppSecret = "5b0e7d1f2c9a48e3b6d4f0a1c2e3d4f5";
 
 inline constexpr Color kToolbarTintColor{252 / 255.0f, 134 / 255.0f, 33 / 255.0f, 1};
 inline constexpr Color kBarButtonItemTintColor{240 / 255.0f, 116 / 255.0f, 33 / 255.0f, 1};

@@ -20,6 +20,7 @@
 #include "platform/host/push_notifications.h"
 #include "platform/gtk/file_chooser_picker.h"
 #include "platform/gtk/main_window.h"
+#include "platform/gtk/webkit_web_dialog.h"
 #include "platform/gtk/window_activity_watcher.h"
 #include "platform/runtime/application_activity.h"
 #include "platform/runtime/main_queue.h"
@@ -38,6 +39,8 @@
 #include "app/tweet_sheet_window.h"
 #include "sharing/desktop_sharing.h"
 #include "social/twitter/ruzorezev.h"
+#include "social/graph/facebook_permissions.h"
+#include "social/graph/kt_facebook.h"
 #include "ui/progress_overlay.h"
 #include "ui/progress_overlay_view.h"
 
@@ -159,8 +162,28 @@ void MugzapApplication::launch() {
     rating.bundleVersion = kBundleVersion;
     rating.appStoreId = kMugzapItunesId;
     RatingPrompt::setSharedInstance(RatingPrompt::make(standardUserDefaults(), *alerts_, urls_, rating));
-    sharing_ = std::make_unique<DesktopSharing>(editor, ProgressOverlay::sharedView(), *window_,
-                                                [] { RatingPrompt::userDidSignificantEvent(true); });
+    KTFacebookEnvironment graph;
+    graph.defaults = &standardUserDefaults();
+    graph.urls = &urls_;
+    graph.webDialogs = webKitDialogPresenter([this]() -> Gtk::Window* { return window_.get(); });
+    facebook_ = std::make_unique<KTFacebook>(graph);
+    // Every fresh login's token goes to the maker SDK's shared identity, for the sister apps.
+    FacebookTokenHandOff registerVelqorFacebookToken = [this](const std::string& token) {
+        if (makerSdk_) makerSdk_->registerFacebookToken(token);
+    };
+    sharing_ = std::make_unique<DesktopSharing>(
+        editor, ProgressOverlay::sharedView(), *window_, [] { RatingPrompt::userDidSignificantEvent(true); },
+        facebook_.get(), registerVelqorFacebookToken);
+    home.loginToFacebook = [this, registerVelqorFacebookToken](std::function<void()> onSuccess,
+                                                               std::function<void(const std::string&)> onError) {
+        facebook_->loginWithPermissions(
+            facebookPermissions(),
+            [this, registerVelqorFacebookToken, onSuccess = std::move(onSuccess)] {
+                if (const auto token = facebook_->accessToken()) registerVelqorFacebookToken(*token);
+                onSuccess();
+            },
+            [onError](const Error& error) { onError(error.description); });
+    };
     editor.pushShareScreen = [this](Image picture) { sharing_->pushShareScreen(std::move(picture)); };
     useTwitter();
     home.followOnTwitter = [this](const std::string& user) {
@@ -186,6 +209,8 @@ void MugzapApplication::launch() {
     app.navigator = window_.get();
     app.makeHomeScreen = [home] { return HomeViewController::init(home); };
     app.ratingPromptAppLaunched = [] { RatingPrompt::appLaunched(true); };
+    app.facebook = facebook_.get();
+    app.handleFacebookCallbackURL = [this](const std::string& url) { facebook_->handleCallbackURL(url); };
     delegate_ = std::make_shared<AppDelegate>(std::move(app));
     delegate_->didFinishLaunching();
 

@@ -22,6 +22,7 @@ class ApplicationActivity;
 class WindowActivityWatcher;
 class CameraCapturePicker;
 class DesktopSharing;
+class KTFacebook;
 class FileChooserPicker;
 class GStreamerAudioServices;
 class MainQueueTimerSource;
@@ -40,6 +41,7 @@ public:
     // What a driver of the whole application (a scripted test) reaches; none before the launch.
     MainWindow* window() const { return window_.get(); }
     const std::shared_ptr<AppDelegate>& delegate() const { return delegate_; }
+    KTFacebook* facebook() const { return facebook_.get(); }
     AdwAlertPresenter* alerts() const { return alerts_.get(); }
     // Replaces the camera the application looks for; before the launch.
     void useCamera(std::function<bool()> available, std::function<std::unique_ptr<CaptureSession>()> makeSession) {
@@ -76,7 +78,8 @@ private:
     std::unique_ptr<GStreamerAudioServices> audio_;
     std::unique_ptr<linkShareHelper> storeHandOff_;
     DesktopUrlOpener urls_;
-    std::unique_ptr<DesktopSharing> sharing_;  // uses urls_
+    std::unique_ptr<KTFacebook> facebook_;     // uses urls_
+    std::unique_ptr<DesktopSharing> sharing_;  // uses urls_ and facebook_
     std::unique_ptr<MakerSdk> makerSdk_;
     std::unique_ptr<PushRegistration> push_;
     std::string makerBackend_;

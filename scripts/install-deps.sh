@@ -25,6 +25,8 @@ packages=(
   # the application on screen: GTK, libadwaita, sound, fonts, the desktop entry
   libgtkmm-4.0-dev libadwaita-1-dev libgstreamer1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libfontconfig-dev fonts-dejavu-core desktop-file-utils
+  # the in-app social-network login dialog: a web view in a modal window
+  libwebkitgtk-6.0-dev
   # the mail hand-off to the desktop's mail client (xdg-email)
   xdg-utils
   # the camera: GStreamer's app sink and video helpers (v4l2src and videotestsrc come with the plugins above)

@@ -16,7 +16,8 @@ std::shared_ptr<ShareViewController> makeShareScreen(const ShareServices& servic
 }
 
 DesktopSharing::DesktopSharing(const EditorServices& editor, ProgressOverlay& overlay, Navigator& navigator,
-                               std::function<void()> userDidSignificantEvent)
+                               std::function<void()> userDidSignificantEvent, KTFacebook* facebook,
+                               FacebookTokenHandOff handOff)
     : photos_(*editor.mainQueue, onNewThread), mail_(*editor.urls) {
     services_.context() = editor.context();
     services_.overlay = &overlay;
@@ -26,6 +27,7 @@ DesktopSharing::DesktopSharing(const EditorServices& editor, ProgressOverlay& ov
     services_.documents = &documents_;
     services_.background = onNewThread;
     services_.userDidSignificantEvent = std::move(userDidSignificantEvent);
+    if (facebook) connectFacebookClient(services_, *facebook, std::move(handOff));
 }
 
 void DesktopSharing::pushShareScreen(Image imageToPost) {

@@ -9,6 +9,7 @@
 #include "platform/host/document_interaction.h"
 #include "platform/host/mail_composer.h"
 #include "platform/host/photo_library.h"
+#include "sharing/facebook_sharing.h"
 #include "sharing/share_view_controller.h"
 
 namespace mugzap {
@@ -18,8 +19,10 @@ std::shared_ptr<ShareViewController> makeShareScreen(const ShareServices& servic
 
 class DesktopSharing {
 public:
+    // facebook, when given, backs the Facebook row and outlives this object.
     DesktopSharing(const EditorServices& editor, ProgressOverlay& overlay, Navigator& navigator,
-                   std::function<void()> userDidSignificantEvent);
+                   std::function<void()> userDidSignificantEvent, KTFacebook* facebook = nullptr,
+                   FacebookTokenHandOff handOff = {});
 
     // Makes the share screen for the rendered picture and pushes it, animated.
     void pushShareScreen(Image imageToPost);

@@ -4,6 +4,7 @@
 
 #include "analytics/attribution_tracker.h"
 #include "editor/zira_dorev_view_controller.h"
+#include "social/graph/kt_facebook.h"
 #include "tests/app/shell_fixture.h"
 #include "tests/support/test_images.h"
 
@@ -36,7 +37,7 @@ protected:
         s.ratingPromptAppLaunched = [this] { ++ratingLaunches; };
         s.startMakerSdk = [this](std::function<void()> done) { sdkStarted = std::move(done); };
         s.sharedFacebookToken = [this] { return sharedToken; };
-        s.setFacebookAccessToken = [this](const std::string& token) { graphTokens.push_back(token); };
+        s.facebook = facebook.get();
         s.registerForRemoteNotifications = [this](std::function<void(const std::string&)> arrived) {
             pushArrived = std::move(arrived);
         };
@@ -51,22 +52,14 @@ protected:
     int ratingLaunches = 0;
     std::function<void()> sdkStarted;
     std::optional<std::string> sharedToken;
-    std::vector<std::string> graphTokens;
     std::function<void(const std::string&)> pushArrived;
+    std::unique_ptr<KTFacebook> facebook =
+        std::make_unique<KTFacebook>(KTFacebookEnvironment{defaults.get(), nullptr, {}, {}, {}, {}, {}});
 };
 
-TEST_F(AppDelegateTest, LaunchStartsTheMakerSdkAndTakesTheSharedToken) {
-    struct Case {
-        std::optional<std::string> shared;
-        std::vector<std::string> given;
-    };
-    for (const Case& c : {Case{"EAAG-sister", {"EAAG-sister"}}, Case{"", {}}, Case{std::nullopt, {}}}) {
-        sharedToken = c.shared;
-        graphTokens.clear();
-        auto app = launch();
-        EXPECT_TRUE(sdkStarted);
-        EXPECT_EQ(graphTokens, c.given);
-    }
+TEST_F(AppDelegateTest, LaunchStartsTheMakerSdk) {
+    auto app = launch();
+    EXPECT_TRUE(sdkStarted);
 }
 
 TEST_F(AppDelegateTest, APushEndpointWaitsForTheMakerSdk) {
@@ -79,6 +72,22 @@ TEST_F(AppDelegateTest, APushEndpointWaitsForTheMakerSdk) {
     sdkStarted();
     ASSERT_EQ(registrar.sent.size(), 1u);
     EXPECT_EQ(registrar.sent[0], (std::pair<std::string, int>{"https://push.example/up?token=Qx1", 10}));
+}
+
+TEST_F(AppDelegateTest, LaunchConfiguresTheSocialClientAndTakesASisterAppsToken) {
+    launch();
+    EXPECT_EQ(facebook->facebookAppID(), kFacebookAppID);
+    EXPECT_TRUE(facebook->isFacebookAppIDValid());
+    EXPECT_EQ(facebook->facebookAppSecret().size(), 32u);
+    EXPECT_EQ(facebook->urlSchemeSuffix(), "mugzap");
+    EXPECT_FALSE(facebook->accessToken());
+    sharedToken = "";
+    launch();
+    EXPECT_FALSE(facebook->accessToken());
+    sharedToken = "FROM-SISTER-APP";
+    launch();
+    EXPECT_EQ(facebook->accessToken(), "FROM-SISTER-APP");
+    EXPECT_EQ(defaults->stringForKey(kKTFacebookAccessTokenKey), "FROM-SISTER-APP");
 }
 
 TEST_F(AppDelegateTest, LaunchCountsStartsTheServicesAndShowsTheHomeScreen) {

@@ -18,6 +18,7 @@
 #include "platform/gtk/main_window.h"
 #include "platform/gtk/scene_widget.h"
 #include "platform/runtime/main_queue.h"
+#include "social/graph/kt_facebook.h"
 #include "ui/progress_overlay.h"
 
 namespace mugzap::test {
@@ -311,6 +312,41 @@ const std::map<std::string, ScriptDriver::StepKind>& ScriptDriver::stepKinds() {
           }}},
         {"expect-file",
          {1, [](ScriptDriver&, const Args& a) -> Poll { return [pattern = a[0]] { return anyMatch(pattern); }; }}},
+        // Runs PROGRAM URL beside the application, as the desktop does when a URL of its
+        // scheme is opened: the running application receives the URL. Waits for it to end.
+        {"launch-second",
+         {2,
+          [](ScriptDriver& d, const Args& a) -> Poll {
+              auto launched = std::make_shared<std::optional<bool>>();
+              try {
+                  Glib::Pid pid{};
+                  Glib::spawn_async("", std::vector<std::string>{a[0], a[1]}, Glib::SpawnFlags::DO_NOT_REAP_CHILD,
+                                    Glib::SlotSpawnChildSetup(), &pid);
+                  Glib::signal_child_watch().connect(
+                      [launched](Glib::Pid child, int status) {
+                          Glib::spawn_close_pid(child);
+                          *launched = status == 0;
+                      },
+                      pid);
+              } catch (const Glib::Error& error) {
+                  d.fail("cannot run " + a[0] + ": " + error.what());
+              }
+              return [&d, launched] {
+                  if (*launched && !**launched) d.fail("the second launch failed");
+                  return launched->has_value();
+              };
+          }}},
+        {"expect-facebook-session",
+         {0,
+          [](ScriptDriver& d, const Args&) -> Poll {
+              return [&d] {
+                  const KTFacebook* facebook = d.app_.facebook();
+                  if (!facebook || !facebook->isSessionValid()) return false;
+                  std::printf("mugzap-app: signed in with %s\n", facebook->accessToken()->c_str());
+                  std::fflush(stdout);
+                  return true;
+              };
+          }}},
         {"quit",
          {0,
           [](ScriptDriver& d, const Args&) {

@@ -8,6 +8,7 @@
 //     drag X,Y DX,DY | bar-button TITLE | close-modal | dismiss-alerts TAG | wait SECONDS
 //     expect-bar-inactive-while-loading
 //     watch-overlay PATH | expect-window TITLE | snapshot PATH | expect-file GLOB | quit
+//     launch-second PROGRAM URL | expect-facebook-session
 //
 // (coordinates in the top screen's root view space). A step that does not
 // come about within the timeout fails the run.
