@@ -202,7 +202,7 @@ void HomeViewController::imagePickerDidFinishPickingFile(const std::filesystem::
                 MUGZAP_LOG("Could not read %s: %s", file.c_str(), photo->error().description.c_str());
                 Alert alert{"Error!",
                             "Could not open \"" + file.filename().string() + "\" as a photo. " +
-                                "Please choose a JPEG or PNG picture.",
+                                "Please choose a JPEG, PNG, WebP or HEIC picture.",
                             "OK",
                             {},
                             0};

@@ -13,10 +13,14 @@
 #include "platform/host/audio_gstreamer.h"
 #include "platform/runtime/console.h"
 #include "platform/faces/face_detection.h"
+#include "platform/gtk/about_window.h"
 #include "platform/gtk/adw_alert_presenter.h"
 #include "platform/gtk/camera_capture_picker.h"
 #include "platform/gtk/file_chooser_picker.h"
 #include "platform/gtk/main_window.h"
+#include "platform/gtk/photo_input.h"
+#include "platform/graphics/image_codec.h"
+#include "platform/resources/resources.h"
 #include "platform/gtk/window_activity_watcher.h"
 #include "platform/runtime/application_activity.h"
 #include "platform/runtime/main_queue.h"
@@ -36,6 +40,20 @@ namespace {
 constexpr const char* kApplicationId = "io.github.mugzap.Mugzap";
 constexpr const char* kBundleVersion = "0.1";
 constexpr int kMugzapItunesId = 651409410;
+// The window's size as the user left it, in the user defaults.
+constexpr const char* kWindowWidthKey = "MugzapWindowWidth";
+constexpr const char* kWindowHeightKey = "MugzapWindowHeight";
+constexpr const char* kWindowMaximizedKey = "MugzapWindowMaximized";
+
+// An alert's answer, to a function.
+class AlertAnswer : public AlertViewDelegate {
+public:
+    explicit AlertAnswer(std::function<void(int)> answered) : answered_(std::move(answered)) {}
+    void alertViewDidDismissWithButtonIndex(const Alert&, int buttonIndex) override { answered_(buttonIndex); }
+
+private:
+    std::function<void(int)> answered_;
+};
 
 // The bars' look: the orange top bar and its tinted buttons.
 constexpr const char* kStyleSheet = R"css(
@@ -71,6 +89,9 @@ void MugzapApplication::on_startup() {
     css->load_from_data(kStyleSheet);
     Gtk::StyleContext::add_provider_for_display(Gdk::Display::get_default(), css,
                                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    // The application icon as the build draws it, for when it is not installed (About shows it).
+    if (const auto icons = pathForResourceFolder("icons/512x512/apps"); !icons.empty())
+        Gtk::IconTheme::get_for_display(Gdk::Display::get_default())->add_search_path(icons.string());
     // Quit in order, so that the user defaults write what is still unsaved.
     handleTerminationSignal([this] { quit(); });
     // Leaving the application for another (and coming back) is told to whoever listens.
@@ -93,8 +114,7 @@ void MugzapApplication::on_open(const type_vec_files& files, const Glib::ustring
         const std::string scheme = file->get_uri_scheme();
         if (scheme == "file" && !photoOpened) {
             photoOpened = true;
-            photoOpenedAt_ = MainQueue::now();
-            delegate_->homeScreen()->openPhotoFile(file->get_path());
+            openPhoto(file->get_path());
         } else if (scheme != "file") {
             delegate_->openURL(file->get_uri());
         }
@@ -144,8 +164,10 @@ void MugzapApplication::launch() {
     rating.bundleVersion = kBundleVersion;
     rating.appStoreId = kMugzapItunesId;
     RatingPrompt::setSharedInstance(RatingPrompt::make(standardUserDefaults(), *alerts_, urls_, rating));
-    sharing_ = std::make_unique<DesktopSharing>(editor, ProgressOverlay::sharedView(), *window_,
-                                                [] { RatingPrompt::userDidSignificantEvent(true); });
+    sharing_ = std::make_unique<DesktopSharing>(editor, ProgressOverlay::sharedView(), *window_, [this] {
+        sharedEditor_ = delegate_->homeScreen()->editor();
+        RatingPrompt::userDidSignificantEvent(true);
+    });
     editor.pushShareScreen = [this](Image picture) { sharing_->pushShareScreen(std::move(picture)); };
     home.followOnTwitter = [this](const std::string& user) { urls_.openURL("https://twitter.com/" + user); };
 
@@ -159,7 +181,112 @@ void MugzapApplication::launch() {
     delegate_->didFinishLaunching();
 
     window_->signal_realize().connect([this] { watchMinimising(); }, true);
+    restoreWindowSize();
+    window_->signal_close_request().connect([this] { return closeRequested(); }, false);
+    photoInput_ = std::make_unique<PhotoInput>(
+        *window_, PhotoInputHandlers{[this](const std::filesystem::path& path) { openPhoto(path); },
+                                     [this](std::vector<std::uint8_t> data) { openPhotoData(data); },
+                                     [this](const std::string& why) {
+                                         alerts_->show(Alert{"Nothing to paste", why, "OK", {}, 0}, {});
+                                     }});
+    addMenuAndShortcuts();
     if (launched_) launched_();
+}
+
+bool MugzapApplication::holdsUnsharedPicture() const {
+    auto editor = delegate_ && delegate_->homeScreen() ? delegate_->homeScreen()->editor() : nullptr;
+    return editor && !editor->pastedCopies().empty() && sharedEditor_.lock() != editor;
+}
+
+bool MugzapApplication::closeRequested() {
+    if (!discardConfirmed_ && holdsUnsharedPicture()) {
+        discardPrompt_ = std::make_shared<AlertAnswer>([this](int button) {
+            if (button != 1) return;
+            discardConfirmed_ = true;
+            window_->close();
+        });
+        alerts_->show(Alert{"Discard this picture?",
+                            "The bombed picture has not been saved or shared.",
+                            "Cancel",
+                            {"Discard"},
+                            0},
+                      discardPrompt_);
+        return true;
+    }
+    saveWindowSize();
+    return false;
+}
+
+void MugzapApplication::openPhoto(const std::string& path) {
+    window_->popToRootScreen();
+    photoOpenedAt_ = MainQueue::now();
+    delegate_->homeScreen()->openPhotoFile(path);
+}
+
+void MugzapApplication::openPhotoData(const std::vector<std::uint8_t>& data) {
+    auto photo = decodeImage(data);
+    if (!photo) {
+        MUGZAP_LOG("Could not read the pasted picture: %s", photo.error().description.c_str());
+        alerts_->show(Alert{"Error!", "Could not open the pasted picture as a photo.", "OK", {}, 0}, {});
+        return;
+    }
+    window_->popToRootScreen();
+    photoOpenedAt_ = MainQueue::now();
+    delegate_->homeScreen()->imagePickerDidFinishPickingImage(std::move(photo.value()));
+}
+
+void MugzapApplication::addMenuAndShortcuts() {
+    add_action("paste", [this] { photoInput_->paste(); });
+    add_action("about", [this] {
+        showAboutWindow(*window_, {kApplicationId, kBundleVersion, "https://github.com/mugzap/mugzap",
+                                   "https://github.com/mugzap/mugzap/issues", pathForResource("CREDITS", "md")});
+    });
+    const std::vector<ShortcutGroup> shortcuts = {
+        {"General",
+         {{"<Control>v", "Open the photo on the clipboard"},
+          {"<Control>question", "Keyboard shortcuts"},
+          {"<Control>w", "Close the window"},
+          {"<Control>q", "Quit"}}},
+        {"The camera", {{"Escape", "Close the camera"}}},
+    };
+    add_action("shortcuts", [this, shortcuts] { showShortcutsWindow(*window_, shortcuts); });
+    add_action("close", [this] { window_->close(); });
+    add_action("quit", [this] { window_->close(); });
+    set_accels_for_action("app.paste", {"<Control>v"});
+    set_accels_for_action("app.shortcuts", {"<Control>question"});
+    set_accels_for_action("app.close", {"<Control>w"});
+    set_accels_for_action("app.quit", {"<Control>q"});
+
+    auto menu = Gio::Menu::create();
+    auto section = Gio::Menu::create();
+    section->append("Paste Photo", "app.paste");
+    menu->append_section(section);
+    auto help = Gio::Menu::create();
+    help->append("_Keyboard Shortcuts", "app.shortcuts");
+    help->append("_About Mugzap", "app.about");
+    menu->append_section(help);
+    window_->setMainMenu(menu);
+}
+
+void MugzapApplication::restoreWindowSize() {
+    const UserDefaults& defaults = standardUserDefaults();
+    const auto width = defaults.integerForKey(kWindowWidthKey), height = defaults.integerForKey(kWindowHeightKey);
+    // A size from another screen may be larger than this one: GTK keeps the window on the screen.
+    if (width > 0 && height > 0) window_->set_default_size(static_cast<int>(width), static_cast<int>(height));
+    if (defaults.boolForKey(kWindowMaximizedKey)) window_->maximize();
+}
+
+void MugzapApplication::saveWindowSize() {
+    UserDefaults& defaults = standardUserDefaults();
+    // The size before maximising, which is what the window comes back to.
+    int width = 0, height = 0;
+    window_->get_default_size(width, height);
+    if (width > 0 && height > 0) {
+        defaults.setInteger(kWindowWidthKey, width);
+        defaults.setInteger(kWindowHeightKey, height);
+    }
+    defaults.setBool(kWindowMaximizedKey, window_->is_maximized());
+    defaults.synchronize();
 }
 
 // Shown again after being minimised: back in the foreground.

@@ -31,6 +31,10 @@ MainWindow::MainWindow(Animator& animator)
     bar_.pack_start(back_);
     bar_.pack_start(close_);
     bar_.pack_start(leftItems_);
+    menu_.set_icon_name("open-menu-symbolic");
+    menu_.set_tooltip_text("Main Menu");
+    menu_.set_visible(false);
+    bar_.pack_end(menu_);
     bar_.pack_end(rightItems_);
     bar_.add_css_class("titlebar");
     noTitlebar_.set_visible(false);
@@ -159,6 +163,18 @@ void MainWindow::dismissModal(bool animated) {
 
 std::shared_ptr<void> MainWindow::visibleScreenOwner() const {
     return pages_.empty() ? nullptr : pages_.back().screen.owner;
+}
+
+void MainWindow::popToRootScreen() {
+    while (pages_.size() > 1) {
+        if (pages_.back().modal && !modalFlips_.empty()) modalFlips_.pop_back();
+        removeTop(Gtk::StackTransitionType::NONE, false);
+    }
+}
+
+void MainWindow::setMainMenu(const Glib::RefPtr<Gio::MenuModel>& menu) {
+    menu_.set_menu_model(menu);
+    menu_.set_visible(static_cast<bool>(menu));
 }
 
 void MainWindow::closeTopModal() {

@@ -38,6 +38,12 @@ public:
     void presentModally(Screen screen, ModalTransitionStyle style, bool animated) override;
     void dismissModal(bool animated) override;
     std::shared_ptr<void> visibleScreenOwner() const override;
+    // Takes every screen above the root away at once, modal ones too.
+    void popToRootScreen();
+    // How many screens are stacked, the root included.
+    std::size_t screenCount() const { return pages_.size(); }
+    // The main menu, at the bar's end.
+    void setMainMenu(const Glib::RefPtr<Gio::MenuModel>& menu);
 
     // The scene widget of the screen on top.
     SceneWidget* topScene() const;
@@ -75,6 +81,7 @@ private:
     std::unique_ptr<SceneWidget> windowOverlayScene_;
     Gtk::HeaderBar bar_;
     Gtk::Button back_, close_;
+    Gtk::MenuButton menu_;
     Gtk::Label title_;
     Gtk::Box leftItems_, rightItems_;
     Gtk::Overlay layers_;

@@ -8,6 +8,8 @@
 //     drag X,Y DX,DY | bar-button TITLE | close-modal | dismiss-alerts TAG | wait SECONDS
 //     expect-bar-inactive-while-loading
 //     watch-overlay PATH | expect-window TITLE | snapshot PATH | expect-file GLOB | quit
+//     drop FILE | paste-file FILE | paste-data FILE TYPE | expect-screens N
+//     close-window | close-other-window | answer-alert LABEL | action NAME | expect-default-size W,H
 //
 // (coordinates in the top screen's root view space). A step that does not
 // come about within the timeout fails the run.
