@@ -31,6 +31,7 @@
 #include "platform/views/animator.h"
 #include "sdk/core/vlq_networking.h"
 #include "sharing/desktop_sharing.h"
+#include "ui/appearance.h"
 #include "ui/progress_overlay.h"
 #include "ui/progress_overlay_view.h"
 
@@ -57,7 +58,7 @@ private:
 
 // The bars' look: the orange top bar and its tinted buttons.
 constexpr const char* kStyleSheet = R"css(
-window.mugzap { background-color: white; }
+window.mugzap { background-color: @window_bg_color; }
 window.mugzap headerbar {
   background-image: linear-gradient(to bottom, #ff9e40, #f07421);
   color: white;
@@ -84,7 +85,14 @@ MugzapApplication::~MugzapApplication() = default;
 void MugzapApplication::on_startup() {
     Gtk::Application::on_startup();
     adw_init();
-    adw_style_manager_set_color_scheme(adw_style_manager_get_default(), ADW_COLOR_SCHEME_FORCE_LIGHT);
+    // Dialogs, the chooser and our own backgrounds follow the desktop's light or dark preference.
+    AdwStyleManager* style = adw_style_manager_get_default();
+    appearance_.setDark(adw_style_manager_get_dark(style));
+    g_signal_connect(style, "notify::dark", G_CALLBACK(+[](AdwStyleManager* manager, GParamSpec*, gpointer self) {
+                         static_cast<MugzapApplication*>(self)->appearance_.setDark(
+                             adw_style_manager_get_dark(manager));
+                     }),
+                     this);
     auto css = Gtk::CssProvider::create();
     css->load_from_data(kStyleSheet);
     Gtk::StyleContext::add_provider_for_display(Gdk::Display::get_default(), css,
@@ -139,6 +147,7 @@ void MugzapApplication::launch() {
     storeHandOff_ = std::make_unique<linkShareHelper>(urls_, VLQNetworking::sharedInstance());
     auto context = ScreenContext::of(queue, *animator_, *alerts_, urls_, audio_.get(), &standardUserDefaults(),
                                      &UsageAnalytics::sharedInstance());
+    context.appearance = &appearance_;
     context.switchToAppStoreWithItunesID = [this](const std::string& id) {
         storeHandOff_->switchToAppStoreWithItunesID(id);
     };

@@ -13,6 +13,7 @@
 
 #include "platform/host/camera.h"
 #include "platform/host/url_opening.h"
+#include "ui/appearance.h"
 
 namespace mugzap {
 
@@ -85,6 +86,7 @@ private:
     std::unique_ptr<GStreamerAudioServices> audio_;
     std::unique_ptr<linkShareHelper> storeHandOff_;
     DesktopUrlOpener urls_;
+    Appearance appearance_;
     std::unique_ptr<DesktopSharing> sharing_;  // uses urls_
     std::shared_ptr<AppDelegate> delegate_;
     std::unique_ptr<ApplicationActivity> activity_;

@@ -102,6 +102,23 @@ void bomb(cairo_t* cr, double cx, double cy, double r) {
     cairo_stroke(cr);
 }
 
+// A vertical gradient from top to bottom, and a shadow fading down from the top edge.
+void paperWithShadow(cairo_t* cr, double w, double h, Rgb top, Rgb bottom, Rgb shadowColour, double shadowAlpha) {
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
+    cairo_pattern_add_color_stop_rgb(g, 0, top.r, top.g, top.b);
+    cairo_pattern_add_color_stop_rgb(g, 1, bottom.r, bottom.g, bottom.b);
+    cairo_set_source(cr, g);
+    cairo_paint(cr);
+    cairo_pattern_destroy(g);
+    cairo_pattern_t* shadow = cairo_pattern_create_linear(0, 0, 0, 12);
+    cairo_pattern_add_color_stop_rgba(shadow, 0, shadowColour.r, shadowColour.g, shadowColour.b, shadowAlpha);
+    cairo_pattern_add_color_stop_rgba(shadow, 1, shadowColour.r, shadowColour.g, shadowColour.b, 0);
+    cairo_rectangle(cr, 0, 0, w, 12);
+    cairo_set_source(cr, shadow);
+    cairo_fill(cr);
+    cairo_pattern_destroy(shadow);
+}
+
 void orangeBar(cairo_t* cr, double w, double h) {
     cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
     cairo_pattern_add_color_stop_rgb(g, 0, 1.0, 0.62, 0.25);
@@ -379,19 +396,12 @@ std::vector<Artwork> artworks() {
         {"backgroundwithshadow", 320, 480,
          [](cairo_t* cr, double w, double h) {
              // Warm paper with a soft shadow under the bar.
-             cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
-             cairo_pattern_add_color_stop_rgb(g, 0, 0.98, 0.62, 0.3);
-             cairo_pattern_add_color_stop_rgb(g, 1, 0.86, 0.38, 0.12);
-             cairo_set_source(cr, g);
-             cairo_paint(cr);
-             cairo_pattern_destroy(g);
-             cairo_pattern_t* shadow = cairo_pattern_create_linear(0, 0, 0, 12);
-             cairo_pattern_add_color_stop_rgba(shadow, 0, kInk.r, kInk.g, kInk.b, 0.35);
-             cairo_pattern_add_color_stop_rgba(shadow, 1, kInk.r, kInk.g, kInk.b, 0);
-             cairo_rectangle(cr, 0, 0, w, 12);
-             cairo_set_source(cr, shadow);
-             cairo_fill(cr);
-             cairo_pattern_destroy(shadow);
+             paperWithShadow(cr, w, h, {0.98, 0.62, 0.3}, {0.86, 0.38, 0.12}, kInk, 0.35);
+         }},
+        {"backgroundwithshadowDark", 320, 480,
+         [](cairo_t* cr, double w, double h) {
+             // The same paper at night: deep brown, the bar's shadow darker.
+             paperWithShadow(cr, w, h, {0.27, 0.15, 0.08}, {0.13, 0.07, 0.04}, {0, 0, 0}, 0.6);
          }},
         {"CellShareButton", 95, 27, [](cairo_t* cr, double w, double h) { cellButton(cr, w, h, kOrange, "Share"); }},
         {"CellSaveButton", 95, 27, [](cairo_t* cr, double w, double h) { cellButton(cr, w, h, kBlue, "Save"); }},

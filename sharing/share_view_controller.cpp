@@ -17,6 +17,7 @@
 #include "platform/views/image_view.h"
 #include "platform/views/table_view.h"
 #include "platform/storage/xdg_dirs.h"
+#include "ui/appearance.h"
 #include "sharing/share_pictures.h"
 #include "sharing/share_texts.h"
 #include "social/graph/facebook_permissions.h"
@@ -89,7 +90,8 @@ void ShareViewController::viewDidLoad() {
     view_ = View::make(window_->bounds());
     window_->addSubview(view_);
     tableView_ = TableView::make(view_->bounds());
-    auto background = ImageView::make({}, imageNamed("backgroundwithshadow"));
+    auto background = ImageView::make({}, imageNamed(prefersDark(services_.appearance) ? "backgroundwithshadowDark"
+                                                                                       : "backgroundwithshadow"));
     background->setUserInteractionEnabled(false);
     tableView_->setBackgroundView(background);
     view_->addSubview(tableView_);

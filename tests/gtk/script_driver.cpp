@@ -269,6 +269,19 @@ const std::map<std::string, ScriptDriver::StepKind>& ScriptDriver::stepKinds() {
                   d.fail("the window's size is " + std::to_string(width) + "," + std::to_string(height));
               return done();
           }}},
+        // GTK's style and the home screen's background both light, or both dark.
+        {"expect-appearance",
+         {1,
+          [](ScriptDriver& d, const Args& a) -> Poll {
+              const bool dark = a[0] == "dark";
+              const bool gtkDark = adw_style_manager_get_dark(adw_style_manager_get_default());
+              const auto background = d.app_.delegate()->homeScreen()->view()->backgroundColor();
+              const bool homeDark = background && background->red + background->green + background->blue < 1.5f;
+              if (gtkDark != dark || homeDark != dark)
+                  d.fail("GTK's style is " + std::string(gtkDark ? "dark" : "light") + ", the home screen's " +
+                         (homeDark ? "dark" : "light"));
+              return done();
+          }}},
         {"expect-landscape",
          {0,
           [](ScriptDriver& d, const Args&) -> Poll {
