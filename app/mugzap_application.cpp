@@ -172,6 +172,7 @@ void MugzapApplication::launch() {
     RatingPromptConfiguration rating;
     rating.bundleVersion = kBundleVersion;
     rating.appStoreId = kMugzapItunesId;
+    rating.storePage = [this] { return storeHandOff_->handOffURL(std::to_string(kMugzapItunesId)); };
     RatingPrompt::setSharedInstance(RatingPrompt::make(standardUserDefaults(), *alerts_, urls_, rating));
     sharing_ = std::make_unique<DesktopSharing>(editor, ProgressOverlay::sharedView(), *window_, [this] {
         sharedEditor_ = delegate_->homeScreen()->editor();
