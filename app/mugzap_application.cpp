@@ -56,20 +56,34 @@ private:
     std::function<void(int)> answered_;
 };
 
-// The bars' look: the orange top bar and its tinted buttons.
+// The bars' look: the orange top bar, deep enough for white text at 4.5:1 or more (4.6 at
+// its lightest), and our buttons on it flat, in the artwork's condensed face, with hover and
+// pressed looks. The window's own controls (minimise, maximise, close) keep the desktop's style.
 constexpr const char* kStyleSheet = R"css(
 window.mugzap { background-color: @window_bg_color; }
 window.mugzap headerbar {
-  background-image: linear-gradient(to bottom, #ff9e40, #f07421);
+  background-image: linear-gradient(to bottom, #c05400, #a84800);
   color: white;
-  box-shadow: inset 0 -1px #99500d;
+  box-shadow: inset 0 -1px #6e3000;
 }
-window.mugzap headerbar .title { font-weight: bold; color: white; }
-window.mugzap headerbar button {
-  background-color: rgb(240, 116, 33);
+window.mugzap headerbar .title { font-family: "Roboto Condensed"; font-weight: bold; color: white; }
+window.mugzap headerbar button.bar-button,
+window.mugzap headerbar menubutton.bar-button > button {
+  font-family: "Roboto Condensed";
+  font-weight: bold;
   color: white;
-  border: 1px solid rgba(255, 255, 255, 0.6);
+  background: none;
+  border: none;
+  box-shadow: none;
+  min-width: 44px;
+  min-height: 44px;
+  padding: 0 6px;
 }
+window.mugzap headerbar button.bar-button:hover,
+window.mugzap headerbar menubutton.bar-button > button:hover { background-color: rgba(255, 255, 255, 0.18); }
+window.mugzap headerbar button.bar-button:active,
+window.mugzap headerbar menubutton.bar-button > button:active,
+window.mugzap headerbar menubutton.bar-button > button:checked { background-color: rgba(0, 0, 0, 0.22); }
 )css";
 
 }  // namespace
@@ -179,6 +193,18 @@ void MugzapApplication::launch() {
         RatingPrompt::userDidSignificantEvent(true);
     });
     editor.pushShareScreen = [this](Image picture) { sharing_->pushShareScreen(std::move(picture)); };
+    // Beside the share screen's own word and sound: where the file went, and a way to it.
+    sharing_->setPictureSavedHandler([this](const std::filesystem::path& file) {
+        const std::string folder =
+            file.parent_path().parent_path().filename().string() + "/" + file.parent_path().filename().string();
+        window_->showToast("Saved to " + folder, "Open", [file] {
+            try {
+                Gio::AppInfo::launch_default_for_uri(Glib::filename_to_uri(file.string()));
+            } catch (const Glib::Error& e) {
+                MUGZAP_LOG("Cannot show %s: %s", file.c_str(), e.what());
+            }
+        });
+    });
     home.followOnTwitter = [this](const std::string& user) { urls_.openURL("https://twitter.com/" + user); };
 
     AppServices app;

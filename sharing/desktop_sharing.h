@@ -23,6 +23,10 @@ public:
 
     // Makes the share screen for the rendered picture and pushes it, animated.
     void pushShareScreen(Image imageToPost);
+    // Told of each picture saved into the pictures folder, with its file.
+    void setPictureSavedHandler(std::function<void(const std::filesystem::path&)> saved) {
+        photos_.setSavedHandler(std::move(saved));
+    }
 
 private:
     FolderPhotoLibrary photos_;

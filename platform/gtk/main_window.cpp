@@ -1,5 +1,7 @@
 #include "platform/gtk/main_window.h"
 
+#include <adwaita.h>
+
 #include <string_view>
 
 #include "platform/gtk/scene_widget.h"
@@ -23,6 +25,8 @@ MainWindow::MainWindow(Animator& animator)
     set_size_request(240, 360);
     add_css_class("mugzap");
 
+    for (Gtk::Widget* button : std::initializer_list<Gtk::Widget*>{&back_, &close_, &menu_})
+        button->add_css_class("bar-button");
     back_.set_icon_name("go-previous-symbolic");
     back_.signal_clicked().connect([this] { popScreen(true); });
     close_.signal_clicked().connect([this] { closeTopModal(); });
@@ -62,7 +66,9 @@ MainWindow::MainWindow(Animator& animator)
     windowOverlayScene_->set_can_target(false);
     windowOverlayScene_->set_can_focus(false);
     frame_.add_overlay(*windowOverlayScene_);
-    set_child(frame_);
+    toasts_ = adw_toast_overlay_new();
+    adw_toast_overlay_set_child(ADW_TOAST_OVERLAY(toasts_), GTK_WIDGET(frame_.gobj()));
+    gtk_window_set_child(GTK_WINDOW(gobj()), toasts_);
 }
 
 MainWindow::~MainWindow() {
@@ -175,6 +181,21 @@ void MainWindow::popToRootScreen() {
 void MainWindow::setMainMenu(const Glib::RefPtr<Gio::MenuModel>& menu) {
     menu_.set_menu_model(menu);
     menu_.set_visible(static_cast<bool>(menu));
+}
+
+void MainWindow::showToast(const std::string& text, const std::string& button, std::function<void()> action) {
+    lastToast_ = text;
+    AdwToast* toast = adw_toast_new(text.c_str());
+    adw_toast_set_button_label(toast, button.c_str());
+    g_signal_connect_data(
+        toast, "button-clicked",
+        G_CALLBACK(+[](AdwToast*, gpointer data) { (*static_cast<std::function<void()>*>(data))(); }),
+        std::make_unique<std::function<void()>>(std::move(action)).release(),
+        +[](gpointer data, GClosure*) {
+            std::unique_ptr<std::function<void()>>(static_cast<std::function<void()>*>(data));
+        },
+        GConnectFlags{});
+    adw_toast_overlay_add_toast(ADW_TOAST_OVERLAY(toasts_), toast);
 }
 
 void MainWindow::closeTopModal() {

@@ -44,6 +44,10 @@ public:
     std::size_t screenCount() const { return pages_.size(); }
     // The main menu, at the bar's end.
     void setMainMenu(const Glib::RefPtr<Gio::MenuModel>& menu);
+    // A toast at the window's foot, with a button that runs action.
+    void showToast(const std::string& text, const std::string& button, std::function<void()> action);
+    // The text of the last toast shown, for drivers.
+    const std::string& lastToast() const { return lastToast_; }
 
     // The scene widget of the screen on top.
     SceneWidget* topScene() const;
@@ -90,6 +94,8 @@ private:
     std::vector<Page> pages_;
     std::vector<std::unique_ptr<SceneWidget>> barScenes_;
     int pageCounter_ = 0;
+    GtkWidget* toasts_ = nullptr;  // an AdwToastOverlay, owned by the window as its child
+    std::string lastToast_;
     std::vector<bool> modalFlips_;  // whether each modal screen came in flipping
 };
 

@@ -282,6 +282,23 @@ const std::map<std::string, ScriptDriver::StepKind>& ScriptDriver::stepKinds() {
                          (homeDark ? "dark" : "light"));
               return done();
           }}},
+        // The window can be as narrow as W: its content asks for no more.
+        {"expect-min-width",
+         {1,
+          [](ScriptDriver& d, const Args& a) -> Poll {
+              int minimum = 0, natural = 0, ignored = 0;
+              d.app_.window()->get_child()->measure(Gtk::Orientation::HORIZONTAL, -1, minimum, natural, ignored,
+                                                    ignored);
+              std::printf("mugzap-app: the window's content needs %d px across\n", minimum);
+              std::fflush(stdout);
+              if (minimum > std::stoi(a[0])) d.fail("the window cannot be narrower than " + std::to_string(minimum));
+              return done();
+          }}},
+        {"expect-toast",
+         {1,
+          [](ScriptDriver& d, const Args& a) -> Poll {
+              return [&d, text = joined(a)] { return d.app_.window()->lastToast() == text; };
+          }}},
         {"expect-landscape",
          {0,
           [](ScriptDriver& d, const Args&) -> Poll {
