@@ -77,7 +77,7 @@ window.mugzap headerbar menubutton.bar-button > button {
   box-shadow: none;
   min-width: 44px;
   min-height: 44px;
-  padding: 0 6px;
+  padding: 0;
 }
 window.mugzap headerbar button.bar-button:hover,
 window.mugzap headerbar menubutton.bar-button > button:hover { background-color: rgba(255, 255, 255, 0.18); }

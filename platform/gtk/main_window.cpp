@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/gtk/scene_widget.h"
+#include "platform/views/image_view.h"
 #include "platform/views/view.h"
 
 namespace mugzap {
@@ -31,6 +32,8 @@ MainWindow::MainWindow(Animator& animator)
     back_.signal_clicked().connect([this] { popScreen(true); });
     close_.signal_clicked().connect([this] { closeTopModal(); });
     title_.add_css_class("title");
+    // On a phone-narrow bar the title gives way rather than pushing the window wider.
+    title_.set_ellipsize(Pango::EllipsizeMode::END);
     bar_.set_title_widget(title_);
     bar_.pack_start(back_);
     bar_.pack_start(close_);
@@ -217,6 +220,9 @@ Gtk::Widget& MainWindow::barScene(const std::shared_ptr<View>& item) {
     scene->set_content_width(static_cast<int>(item->bounds().size.width));
     scene->set_content_height(static_cast<int>(item->bounds().size.height));
     scene->set_valign(Gtk::Align::CENTER);
+    // An item that draws nothing (a spacer, a wider invisible target) gives way on a narrow bar.
+    if (!item->backgroundColor() && item->subviews().empty() && !std::dynamic_pointer_cast<ImageView>(item))
+        scene->setMinimumWidth(0);
     barScenes_.push_back(std::move(scene));
     return *barScenes_.back();
 }

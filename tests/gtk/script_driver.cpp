@@ -294,6 +294,27 @@ const std::map<std::string, ScriptDriver::StepKind>& ScriptDriver::stepKinds() {
               if (minimum > std::stoi(a[0])) d.fail("the window cannot be narrower than " + std::to_string(minimum));
               return done();
           }}},
+        {"dump",
+         {0,
+          [](ScriptDriver& d, const Args&) -> Poll {
+              std::function<void(Gtk::Widget&, int)> walk = [&](Gtk::Widget& w, int depth) {
+                  int mn = 0, nt = 0, ig = 0;
+                  w.measure(Gtk::Orientation::HORIZONTAL, -1, mn, nt, ig, ig);
+                  if (depth < 9 && w.get_visible())
+                      std::printf("%*s%s min %d nat %d w %d\n", depth * 2, "", G_OBJECT_TYPE_NAME(w.gobj()), mn, nt,
+                                  w.get_width());
+                  for (auto* c = w.get_first_child(); c; c = c->get_next_sibling()) walk(*c, depth + 1);
+              };
+              walk(*d.app_.window(), 0);
+              return done();
+          }}},
+        // The window controls a desktop shows ("icon:minimize,maximize,close"; phone shells show ":close").
+        {"decoration-layout",
+         {1,
+          [](ScriptDriver&, const Args& a) {
+              Gtk::Settings::get_default()->property_gtk_decoration_layout() = a[0];
+              return done();
+          }}},
         {"expect-toast",
          {1,
           [](ScriptDriver& d, const Args& a) -> Poll {
