@@ -26,7 +26,7 @@ else
   trap 'rm -rf "$log" "$XDG_CONFIG_HOME"' EXIT
 fi
 # A display and a session bus of its own; the driver quits once the script has run.
-xvfb-run -a -s "-screen 0 1024x768x24" \
+xvfb-run -a -s "-screen 0 1280x1024x24" \
   dbus-run-session -- env NO_AT_BRIDGE=1 "$driver" "$@" quit >"$log" 2>&1 || {
   cat "$log"; echo "mugzap-app-driver failed"; exit 1; }
 grep '^mugzap-app:' "$log" || true

@@ -20,6 +20,7 @@
 #include "platform/gtk/photo_input.h"
 #include "platform/gtk/scene_widget.h"
 #include "platform/runtime/main_queue.h"
+#include "platform/views/table_view.h"
 #include "ui/progress_overlay.h"
 
 namespace mugzap::test {
@@ -313,6 +314,28 @@ const std::map<std::string, ScriptDriver::StepKind>& ScriptDriver::stepKinds() {
          {1,
           [](ScriptDriver&, const Args& a) {
               Gtk::Settings::get_default()->property_gtk_decoration_layout() = a[0];
+              return done();
+          }}},
+        // The top screen's table is at most W wide and centred.
+        {"expect-table-within",
+         {1,
+          [](ScriptDriver& d, const Args& a) -> Poll {
+              SceneWidget* scene = d.topScene();
+              std::function<const TableView*(const View&)> find = [&](const View& v) -> const TableView* {
+                  if (auto* table = dynamic_cast<const TableView*>(&v)) return table;
+                  for (const auto& child : v.subviews())
+                      if (const TableView* found = find(*child)) return found;
+                  return nullptr;
+              };
+              const TableView* table = scene && scene->root() ? find(*scene->root()) : nullptr;
+              if (!table) {
+                  d.fail("no table on screen");
+                  return done();
+              }
+              const Point centre = table->superview()->convertPointToView(table->center(), nullptr);
+              const float width = table->bounds().size.width;
+              if (width > std::stof(a[0]) || std::abs(centre.x - scene->root()->bounds().midX()) > 1)
+                  d.fail("the table is " + std::to_string(width) + " wide, centred at " + std::to_string(centre.x));
               return done();
           }}},
         {"expect-toast",
