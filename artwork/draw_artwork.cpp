@@ -3,6 +3,7 @@
 // The drawings are ours; the build runs this once and installs the files.
 
 #include <cairo.h>
+#include <cairo-svg.h>
 
 #include <algorithm>
 #include <cmath>
@@ -475,6 +476,23 @@ bool drawPng(const Artwork& art, double scale, const std::string& file) {
     return true;
 }
 
+// Draws the artwork as an SVG file of side × side points (the scalable icon); false as drawPng.
+bool drawSvg(const Artwork& art, double side, const std::string& file) {
+    cairo_surface_t* surface = cairo_svg_surface_create(file.c_str(), side, side);
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, side / art.width, side / art.height);
+    art.draw(cr, art.width, art.height);
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    const cairo_status_t status = cairo_surface_status(surface);
+    cairo_surface_destroy(surface);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        std::fprintf(stderr, "%s: %s\n", file.c_str(), cairo_status_to_string(status));
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -506,5 +524,10 @@ int main(int argc, char** argv) {
         }
         if (!drawPng(icon, size / icon.width, sizeFolder + "/io.github.mugzap.Mugzap.png")) return 1;
     }
+    // And scalable, for software centres and sizes between those.
+    const std::string scalable = folder + "/icons/scalable/apps";
+    std::error_code error;
+    std::filesystem::create_directories(scalable, error);
+    if (error || !drawSvg(icon, 128, scalable + "/io.github.mugzap.Mugzap.svg")) return 1;
     return 0;
 }
