@@ -40,12 +40,18 @@ void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) 
 }
 
 // Text centred on (cx, cy), bold, at the given size.
-void centredText(cairo_t* cr, const char* text, double cx, double cy, double size, Rgb fill, bool outline = false) {
+// The labels' face at a size, and the text's extents in it.
+cairo_text_extents_t labelExtents(cairo_t* cr, const char* text, double size) {
     static const std::string family = mugzap::fontFamilyFor(mugzap::kBoldCondensedFontName);
     cairo_select_font_face(cr, family.c_str(), CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
     cairo_set_font_size(cr, size);
     cairo_text_extents_t e;
     cairo_text_extents(cr, text, &e);
+    return e;
+}
+
+void centredText(cairo_t* cr, const char* text, double cx, double cy, double size, Rgb fill, bool outline = false) {
+    const cairo_text_extents_t e = labelExtents(cr, text, size);
     cairo_move_to(cr, cx - e.width / 2 - e.x_bearing, cy - e.height / 2 - e.y_bearing);
     cairo_text_path(cr, text);
     if (outline) {
@@ -259,8 +265,12 @@ std::vector<Artwork> artworks() {
     return {
         {"MugzapLogo", 280, 84,
          [](cairo_t* cr, double w, double h) {
-             face(cr, 36, h / 2, 26, {1, 0.82, 0.55}, -0.2);
-             centredText(cr, "Mugzap", w / 2 + 26, h / 2, 46, kOrange, true);
+             // The face and the name side by side, the pair centred (the outline adds a little each side).
+             constexpr double radius = 26, gap = 12;
+             const double text = labelExtents(cr, "Mugzap", 46).width + 46.0 / 8;
+             const double left = (w - (2 * radius + gap + text)) / 2;
+             face(cr, left + radius, h / 2, radius, {1, 0.82, 0.55}, -0.2);
+             centredText(cr, "Mugzap", left + 2 * radius + gap + text / 2, h / 2, 46, kOrange, true);
          }},
         {"MiddlePhoto", 200, 200,
          [](cairo_t* cr, double w, double h) {
