@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/gtk/scene_widget.h"
+#include "platform/views/gesture_recognizer.h"
 #include "platform/views/image_view.h"
 #include "platform/views/view.h"
 
@@ -14,6 +15,8 @@ namespace {
 constexpr unsigned kTransitionMs = 400;
 // What the header bar takes from the phone-shaped window when nothing is laid out yet.
 constexpr int kBarHeight = 47;
+// The least side of a control's hit area.
+constexpr float kMinimumHitSide = 44;
 }  // namespace
 
 MainWindow::MainWindow(Animator& animator)
@@ -209,20 +212,36 @@ SceneWidget* MainWindow::topScene() const { return pages_.empty() ? nullptr : pa
 
 Gtk::Widget& MainWindow::barScene(const std::shared_ptr<View>& item) {
     auto scene = std::make_unique<SceneWidget>(animator_);
-    // Bar items show at their own size, on the bar's colour.
-    auto holder = View::make(Rect({0, 0}, item->bounds().size));
-    item->setCenter({item->bounds().size.width / 2, item->bounds().size.height / 2});
+    // Bar items show at their own size, on the bar's colour. A control that draws something gets
+    // a hit area of at least 44 x 44 around its unchanged picture: a tap in the margin is its own.
+    const Size size = item->bounds().size;
+    const bool drawsNothing =
+        !item->backgroundColor() && item->subviews().empty() && !std::dynamic_pointer_cast<ImageView>(item);
+    const bool control = !drawsNothing && item->isUserInteractionEnabled();
+    const Size area =
+        control ? Size{std::max(size.width, kMinimumHitSide), std::max(size.height, kMinimumHitSide)} : size;
+    auto holder = View::make(Rect({0, 0}, area));
+    item->setCenter({area.width / 2, area.height / 2});
     holder->addSubview(item);
+    if (area.width > size.width || area.height > size.height) {
+        SceneWidget* target = scene.get();
+        holder->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([this, target, area](GestureRecognizer&) {
+            // After this tap is over, and only while the scene is still on the bar.
+            Glib::signal_idle().connect_once([this, target, area] {
+                for (const auto& shown : barScenes_)
+                    if (shown.get() == target) target->tap({area.width / 2, area.height / 2});
+            });
+        }));
+    }
     scene->setRoot(holder);
     scene->setLetterboxColor({0, 0, 0, 0});
     scene->set_hexpand(false);
     scene->set_vexpand(false);
-    scene->set_content_width(static_cast<int>(item->bounds().size.width));
-    scene->set_content_height(static_cast<int>(item->bounds().size.height));
+    scene->set_content_width(static_cast<int>(area.width));
+    scene->set_content_height(static_cast<int>(area.height));
     scene->set_valign(Gtk::Align::CENTER);
     // An item that draws nothing (a spacer, a wider invisible target) gives way on a narrow bar.
-    if (!item->backgroundColor() && item->subviews().empty() && !std::dynamic_pointer_cast<ImageView>(item))
-        scene->setMinimumWidth(0);
+    if (drawsNothing) scene->setMinimumWidth(0);
     barScenes_.push_back(std::move(scene));
     return *barScenes_.back();
 }

@@ -38,6 +38,8 @@ public:
         minimumWidth_ = width;
         queue_resize();
     }
+    // The least width set, or -1.
+    int minimumWidth() const { return minimumWidth_; }
 
 protected:
     void on_resize(int width, int height) override;

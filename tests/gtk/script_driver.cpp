@@ -338,6 +338,30 @@ const std::map<std::string, ScriptDriver::StepKind>& ScriptDriver::stepKinds() {
                   d.fail("the table is " + std::to_string(width) + " wide, centred at " + std::to_string(centre.x));
               return done();
           }}},
+        // Every bar item that takes taps is at least 44 x 44 on screen; a tap at the top left
+        // corner of item N (outside a smaller picture) is the item's.
+        {"expect-bar-hit-areas",
+         {0,
+          [](ScriptDriver& d, const Args&) -> Poll {
+              for (const auto& scene : d.app_.window()->barScenes()) {
+                  const bool control = scene->root() && !scene->root()->subviews().empty() &&
+                                       scene->root()->subviews().front()->isUserInteractionEnabled() &&
+                                       scene->minimumWidth() != 0;
+                  if (control && (scene->get_width() < 44 || scene->get_height() < 44))
+                      d.fail("a bar item takes taps in only " + std::to_string(scene->get_width()) + " x " +
+                             std::to_string(scene->get_height()));
+              }
+              return done();
+          }}},
+        {"tap-bar-item-corner",
+         {1,
+          [](ScriptDriver& d, const Args& a) -> Poll {
+              const auto& scenes = d.app_.window()->barScenes();
+              const auto i = static_cast<std::size_t>(std::stoul(a[0]));
+              if (i >= scenes.size() || !scenes[i]->tap({1, 1}))
+                  d.fail("bar item " + a[0] + " takes no tap at its corner");
+              return done();
+          }}},
         {"expect-toast",
          {1,
           [](ScriptDriver& d, const Args& a) -> Poll {
