@@ -19,6 +19,7 @@
 #include "platform/views/animator.h"
 #include "platform/views/gesture_recognizer.h"
 #include "social/graph/facebook_permissions.h"
+#include "ui/appearance.h"
 #include "ui/progress_overlay.h"
 
 namespace mugzap {
@@ -36,6 +37,7 @@ constexpr double kShakeStepDuration = 0.05;
 constexpr int kShakeRepeats = 4;
 
 const Color kHomeBackground{1.0f, 0.96f, 0.9f, 1};
+const Color kDarkHomeBackground{0.16f, 0.12f, 0.09f, 1};
 
 std::shared_ptr<ImageView> tappableImage(const Image& image, std::function<void()> action) {
     auto view = ImageView::make(Rect({0, 0}, image.size()), image);
@@ -67,9 +69,13 @@ void HomeViewController::viewDidLoad() {
     window_ = services_.navigator->makeScreenWindow();
     const Size area = window_->bounds().size;
     view_ = View::make(window_->bounds());
-    view_->setBackgroundColor(kHomeBackground);
     window_->addSubview(view_);
     std::weak_ptr<HomeViewController> weak = weak_from_this();
+    auto paint = [view = std::weak_ptr<View>(view_)](bool dark) {
+        if (auto v = view.lock()) v->setBackgroundColor(dark ? kDarkHomeBackground : kHomeBackground);
+    };
+    paint(prefersDark(services_.appearance));
+    if (services_.appearance) appearanceToken_ = services_.appearance->observe(paint);
     auto forward = [weak](void (HomeViewController::*action)()) {
         return [weak, action] {
             if (auto self = weak.lock()) ((*self).*action)();
@@ -202,7 +208,7 @@ void HomeViewController::imagePickerDidFinishPickingFile(const std::filesystem::
                 MUGZAP_LOG("Could not read %s: %s", file.c_str(), photo->error().description.c_str());
                 Alert alert{"Error!",
                             "Could not open \"" + file.filename().string() + "\" as a photo. " +
-                                "Please choose a JPEG or PNG picture.",
+                                "Please choose a JPEG, PNG, WebP or HEIC picture.",
                             "OK",
                             {},
                             0};

@@ -112,6 +112,7 @@ private:
     unsigned shakeRun_ = 0;
     std::weak_ptr<ZiraDorevViewController> editor_;
     std::function<void(const std::shared_ptr<ZiraDorevViewController>&)> editorPresented_;
+    std::shared_ptr<void> appearanceToken_;  // the background follows the light or dark preference
 };
 
 // Whether a photo of this size goes to the editor as it is (no side longer than 1024).

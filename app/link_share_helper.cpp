@@ -12,10 +12,12 @@ namespace mugzap {
 StoreLinks defaultStoreLinks() {
     return {
         "https://click.velqor-partners.com/fs-bin/click?id=vq7Hf2Kx9mA&offerid=146261.10&type=10&subid=mugzap"
-        "&tmpid=3909&RD_PARM1=https%253A%252F%252Fitunes.apple.com%252Fapp%252Fid",
-        "%253Fmt%253D8%2526uo%253D4%2526partnerId%253D30",
-        "https://itunes.apple.com/us/app/id",
-        "itunes.apple.com",
+        "&tmpid=3909&RD_PARM1=https%253A%252F%252Fflathub.org%252Fapps%252F",
+        "",
+        "https://flathub.org/apps/",
+        "flathub.org",
+        "",
+        {{"651409410", "io.github.mugzap.Mugzap"}, {"651409413", "io.github.mugzap.MugTrade"}},
     };
 }
 
@@ -36,16 +38,29 @@ std::string urlHost(const std::string& url) {
 linkShareHelper::linkShareHelper(UrlOpener& urls, VLQNetworking& networking, StoreLinks links)
     : urls_(urls), networking_(networking), links_(std::move(links)) {}
 
+std::string linkShareHelper::storeIdentifier(const std::string& itunesId) const {
+    const auto known = links_.appStreamIds.find(itunesId);
+    return known == links_.appStreamIds.end() ? itunesId : known->second;
+}
+
 std::string linkShareHelper::affiliateURL(const std::string& itunesId) const {
-    return links_.affiliatePrefix + itunesId + links_.affiliateSuffix;
+    return links_.affiliatePrefix + storeIdentifier(itunesId) + links_.affiliateSuffix;
 }
 
 std::string linkShareHelper::storePageURL(const std::string& itunesId) const {
-    return links_.storePagePrefix + itunesId + "?mt=8";
+    return links_.storePagePrefix + storeIdentifier(itunesId) + links_.storePageSuffix;
+}
+
+std::string linkShareHelper::handOffURL(const std::string& itunesId) const {
+    // GNOME Software and Discover take appstream:ID; the question is asked anew each time,
+    // as one may be installed while the application runs.
+    if (const auto known = links_.appStreamIds.find(itunesId); known != links_.appStreamIds.end())
+        if (const std::string uri = "appstream:" + known->second; urls_.canOpenURL(uri)) return uri;
+    return storePageURL(itunesId);
 }
 
 void linkShareHelper::switchToAppStoreWithItunesID(const std::string& itunesId) {
-    const std::string storePage = storePageURL(itunesId);
+    const std::string storePage = handOffURL(itunesId);
     const std::string suffix = links_.storeHostSuffix;
     UrlOpener& urls = urls_;
     networking_.fetchRequest(

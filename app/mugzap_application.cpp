@@ -14,6 +14,7 @@
 #include "platform/host/audio_gstreamer.h"
 #include "platform/runtime/console.h"
 #include "platform/faces/face_detection.h"
+#include "platform/gtk/about_window.h"
 #include "platform/gtk/adw_alert_presenter.h"
 #include "platform/gtk/camera_capture_picker.h"
 #include "platform/gtk/display_facts.h"
@@ -21,6 +22,9 @@
 #include "platform/gtk/file_chooser_picker.h"
 #include "platform/gtk/main_window.h"
 #include "platform/gtk/webkit_web_dialog.h"
+#include "platform/gtk/photo_input.h"
+#include "platform/graphics/image_codec.h"
+#include "platform/resources/resources.h"
 #include "platform/gtk/window_activity_watcher.h"
 #include "platform/runtime/application_activity.h"
 #include "platform/runtime/main_queue.h"
@@ -41,6 +45,7 @@
 #include "social/twitter/ruzorezev.h"
 #include "social/graph/facebook_permissions.h"
 #include "social/graph/kt_facebook.h"
+#include "ui/appearance.h"
 #include "ui/progress_overlay.h"
 #include "ui/progress_overlay_view.h"
 
@@ -54,21 +59,49 @@ constexpr int kMugzapItunesId = 651409410;
 // until one is, Twitter stays "not accessible" and following opens the profile page.
 constexpr const char* kTwitterConsumerKey = "";
 constexpr const char* kTwitterConsumerSecret = "";
+// The window's size as the user left it, in the user defaults.
+constexpr const char* kWindowWidthKey = "MugzapWindowWidth";
+constexpr const char* kWindowHeightKey = "MugzapWindowHeight";
+constexpr const char* kWindowMaximizedKey = "MugzapWindowMaximized";
 
-// The bars' look: the orange top bar and its tinted buttons.
+// An alert's answer, to a function.
+class AlertAnswer : public AlertViewDelegate {
+public:
+    explicit AlertAnswer(std::function<void(int)> answered) : answered_(std::move(answered)) {}
+    void alertViewDidDismissWithButtonIndex(const Alert&, int buttonIndex) override { answered_(buttonIndex); }
+
+private:
+    std::function<void(int)> answered_;
+};
+
+// The bars' look: the orange top bar, deep enough for white text at 4.5:1 or more (4.6 at
+// its lightest), and our buttons on it flat, in the artwork's condensed face, with hover and
+// pressed looks. The window's own controls (minimise, maximise, close) keep the desktop's style.
 constexpr const char* kStyleSheet = R"css(
-window.mugzap { background-color: white; }
+window.mugzap { background-color: @window_bg_color; }
 window.mugzap headerbar {
-  background-image: linear-gradient(to bottom, #ff9e40, #f07421);
+  background-image: linear-gradient(to bottom, #c05400, #a84800);
   color: white;
-  box-shadow: inset 0 -1px #99500d;
+  box-shadow: inset 0 -1px #6e3000;
 }
-window.mugzap headerbar .title { font-weight: bold; color: white; }
-window.mugzap headerbar button {
-  background-color: rgb(240, 116, 33);
+window.mugzap headerbar .title { font-family: "Roboto Condensed"; font-weight: bold; color: white; }
+window.mugzap headerbar button.bar-button,
+window.mugzap headerbar menubutton.bar-button > button {
+  font-family: "Roboto Condensed";
+  font-weight: bold;
   color: white;
-  border: 1px solid rgba(255, 255, 255, 0.6);
+  background: none;
+  border: none;
+  box-shadow: none;
+  min-width: 44px;
+  min-height: 44px;
+  padding: 0;
 }
+window.mugzap headerbar button.bar-button:hover,
+window.mugzap headerbar menubutton.bar-button > button:hover { background-color: rgba(255, 255, 255, 0.18); }
+window.mugzap headerbar button.bar-button:active,
+window.mugzap headerbar menubutton.bar-button > button:active,
+window.mugzap headerbar menubutton.bar-button > button:checked { background-color: rgba(0, 0, 0, 0.22); }
 )css";
 
 }  // namespace
@@ -84,11 +117,21 @@ MugzapApplication::~MugzapApplication() = default;
 void MugzapApplication::on_startup() {
     Gtk::Application::on_startup();
     adw_init();
-    adw_style_manager_set_color_scheme(adw_style_manager_get_default(), ADW_COLOR_SCHEME_FORCE_LIGHT);
+    // Dialogs, the chooser and our own backgrounds follow the desktop's light or dark preference.
+    AdwStyleManager* style = adw_style_manager_get_default();
+    appearance_.setDark(adw_style_manager_get_dark(style));
+    g_signal_connect(style, "notify::dark", G_CALLBACK(+[](AdwStyleManager* manager, GParamSpec*, gpointer self) {
+                         static_cast<MugzapApplication*>(self)->appearance_.setDark(
+                             adw_style_manager_get_dark(manager));
+                     }),
+                     this);
     auto css = Gtk::CssProvider::create();
     css->load_from_data(kStyleSheet);
     Gtk::StyleContext::add_provider_for_display(Gdk::Display::get_default(), css,
                                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    // The application icon as the build draws it, for when it is not installed (About shows it).
+    if (const auto icons = pathForResourceFolder("icons/512x512/apps"); !icons.empty())
+        Gtk::IconTheme::get_for_display(Gdk::Display::get_default())->add_search_path(icons.string());
     // Quit in order, so that the user defaults write what is still unsaved.
     handleTerminationSignal([this] { quit(); });
     // Leaving the application for another (and coming back) is told to whoever listens.
@@ -111,8 +154,7 @@ void MugzapApplication::on_open(const type_vec_files& files, const Glib::ustring
         const std::string scheme = file->get_uri_scheme();
         if (scheme == "file" && !photoOpened) {
             photoOpened = true;
-            photoOpenedAt_ = MainQueue::now();
-            delegate_->homeScreen()->openPhotoFile(file->get_path());
+            openPhoto(file->get_path());
         } else if (scheme != "file") {
             delegate_->openURL(file->get_uri());
         }
@@ -137,6 +179,7 @@ void MugzapApplication::launch() {
     storeHandOff_ = std::make_unique<linkShareHelper>(urls_, VLQNetworking::sharedInstance());
     auto context = ScreenContext::of(queue, *animator_, *alerts_, urls_, audio_.get(), &standardUserDefaults(),
                                      &UsageAnalytics::sharedInstance());
+    context.appearance = &appearance_;
     context.switchToAppStoreWithItunesID = [this](const std::string& id) {
         storeHandOff_->switchToAppStoreWithItunesID(id);
     };
@@ -161,6 +204,7 @@ void MugzapApplication::launch() {
     RatingPromptConfiguration rating;
     rating.bundleVersion = kBundleVersion;
     rating.appStoreId = kMugzapItunesId;
+    rating.storePage = [this] { return storeHandOff_->handOffURL(std::to_string(kMugzapItunesId)); };
     RatingPrompt::setSharedInstance(RatingPrompt::make(standardUserDefaults(), *alerts_, urls_, rating));
     KTFacebookEnvironment graph;
     graph.defaults = &standardUserDefaults();
@@ -172,7 +216,11 @@ void MugzapApplication::launch() {
         if (makerSdk_) makerSdk_->registerFacebookToken(token);
     };
     sharing_ = std::make_unique<DesktopSharing>(
-        editor, ProgressOverlay::sharedView(), *window_, [] { RatingPrompt::userDidSignificantEvent(true); },
+        editor, ProgressOverlay::sharedView(), *window_,
+        [this] {
+            sharedEditor_ = delegate_->homeScreen()->editor();
+            RatingPrompt::userDidSignificantEvent(true);
+        },
         facebook_.get(), registerVelqorFacebookToken);
     home.loginToFacebook = [this, registerVelqorFacebookToken](std::function<void()> onSuccess,
                                                                std::function<void(const std::string&)> onError) {
@@ -185,6 +233,18 @@ void MugzapApplication::launch() {
             [onError](const Error& error) { onError(error.description); });
     };
     editor.pushShareScreen = [this](Image picture) { sharing_->pushShareScreen(std::move(picture)); };
+    // Beside the share screen's own word and sound: where the file went, and a way to it.
+    sharing_->setPictureSavedHandler([this](const std::filesystem::path& file) {
+        const std::string folder =
+            file.parent_path().parent_path().filename().string() + "/" + file.parent_path().filename().string();
+        window_->showToast("Saved to " + folder, "Open", [file] {
+            try {
+                Gio::AppInfo::launch_default_for_uri(Glib::filename_to_uri(file.string()));
+            } catch (const Glib::Error& e) {
+                MUGZAP_LOG("Cannot show %s: %s", file.c_str(), e.what());
+            }
+        });
+    });
     useTwitter();
     home.followOnTwitter = [this](const std::string& user) {
         if (twitter_.consumer.key.empty()) urls_.openURL("https://twitter.com/" + user);
@@ -215,6 +275,15 @@ void MugzapApplication::launch() {
     delegate_->didFinishLaunching();
 
     window_->signal_realize().connect([this] { watchMinimising(); }, true);
+    restoreWindowSize();
+    window_->signal_close_request().connect([this] { return closeRequested(); }, false);
+    photoInput_ = std::make_unique<PhotoInput>(
+        *window_, PhotoInputHandlers{[this](const std::filesystem::path& path) { openPhoto(path); },
+                                     [this](std::vector<std::uint8_t> data) { openPhotoData(data); },
+                                     [this](const std::string& why) {
+                                         alerts_->show(Alert{"Nothing to paste", why, "OK", {}, 0}, {});
+                                     }});
+    addMenuAndShortcuts();
     if (launched_) launched_();
 }
 
@@ -245,6 +314,102 @@ void MugzapApplication::useTwitter() {
     sharing_->useTwitter(twitter_, [this](std::shared_ptr<TweetSheet> sheet) {
         TweetSheetWindow::present(window_.get(), std::move(sheet));
     });
+}
+
+bool MugzapApplication::holdsUnsharedPicture() const {
+    auto editor = delegate_ && delegate_->homeScreen() ? delegate_->homeScreen()->editor() : nullptr;
+    return editor && !editor->pastedCopies().empty() && sharedEditor_.lock() != editor;
+}
+
+bool MugzapApplication::closeRequested() {
+    if (!discardConfirmed_ && holdsUnsharedPicture()) {
+        discardPrompt_ = std::make_shared<AlertAnswer>([this](int button) {
+            if (button != 1) return;
+            discardConfirmed_ = true;
+            window_->close();
+        });
+        alerts_->show(Alert{"Discard this picture?",
+                            "The bombed picture has not been saved or shared.",
+                            "Cancel",
+                            {"Discard"},
+                            0},
+                      discardPrompt_);
+        return true;
+    }
+    saveWindowSize();
+    return false;
+}
+
+void MugzapApplication::openPhoto(const std::string& path) {
+    window_->popToRootScreen();
+    photoOpenedAt_ = MainQueue::now();
+    delegate_->homeScreen()->openPhotoFile(path);
+}
+
+void MugzapApplication::openPhotoData(const std::vector<std::uint8_t>& data) {
+    auto photo = decodeImage(data);
+    if (!photo) {
+        MUGZAP_LOG("Could not read the pasted picture: %s", photo.error().description.c_str());
+        alerts_->show(Alert{"Error!", "Could not open the pasted picture as a photo.", "OK", {}, 0}, {});
+        return;
+    }
+    window_->popToRootScreen();
+    photoOpenedAt_ = MainQueue::now();
+    delegate_->homeScreen()->imagePickerDidFinishPickingImage(std::move(photo.value()));
+}
+
+void MugzapApplication::addMenuAndShortcuts() {
+    add_action("paste", [this] { photoInput_->paste(); });
+    add_action("about", [this] {
+        showAboutWindow(*window_, {kApplicationId, kBundleVersion, "https://github.com/mugzap/mugzap",
+                                   "https://github.com/mugzap/mugzap/issues", pathForResource("CREDITS", "md")});
+    });
+    const std::vector<ShortcutGroup> shortcuts = {
+        {"General",
+         {{"<Control>v", "Open the photo on the clipboard"},
+          {"<Control>question", "Keyboard shortcuts"},
+          {"<Control>w", "Close the window"},
+          {"<Control>q", "Quit"}}},
+        {"The camera", {{"Escape", "Close the camera"}}},
+    };
+    add_action("shortcuts", [this, shortcuts] { showShortcutsWindow(*window_, shortcuts); });
+    add_action("close", [this] { window_->close(); });
+    add_action("quit", [this] { window_->close(); });
+    set_accels_for_action("app.paste", {"<Control>v"});
+    set_accels_for_action("app.shortcuts", {"<Control>question"});
+    set_accels_for_action("app.close", {"<Control>w"});
+    set_accels_for_action("app.quit", {"<Control>q"});
+
+    auto menu = Gio::Menu::create();
+    auto section = Gio::Menu::create();
+    section->append("Paste Photo", "app.paste");
+    menu->append_section(section);
+    auto help = Gio::Menu::create();
+    help->append("_Keyboard Shortcuts", "app.shortcuts");
+    help->append("_About Mugzap", "app.about");
+    menu->append_section(help);
+    window_->setMainMenu(menu);
+}
+
+void MugzapApplication::restoreWindowSize() {
+    const UserDefaults& defaults = standardUserDefaults();
+    const auto width = defaults.integerForKey(kWindowWidthKey), height = defaults.integerForKey(kWindowHeightKey);
+    // A size from another screen may be larger than this one: GTK keeps the window on the screen.
+    if (width > 0 && height > 0) window_->set_default_size(static_cast<int>(width), static_cast<int>(height));
+    if (defaults.boolForKey(kWindowMaximizedKey)) window_->maximize();
+}
+
+void MugzapApplication::saveWindowSize() {
+    UserDefaults& defaults = standardUserDefaults();
+    // The size before maximising, which is what the window comes back to.
+    int width = 0, height = 0;
+    window_->get_default_size(width, height);
+    if (width > 0 && height > 0) {
+        defaults.setInteger(kWindowWidthKey, width);
+        defaults.setInteger(kWindowHeightKey, height);
+    }
+    defaults.setBool(kWindowMaximizedKey, window_->is_maximized());
+    defaults.synchronize();
 }
 
 // Shown again after being minimised: back in the foreground.

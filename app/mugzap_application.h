@@ -6,17 +6,21 @@
 #include <gtkmm.h>
 
 #include <functional>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/host/camera.h"
 #include "platform/host/url_opening.h"
 #include "sharing/twitter_util.h"
+#include "ui/appearance.h"
 
 namespace mugzap {
 
 class Animator;
 class AppDelegate;
+class AlertViewDelegate;
 class AdwAlertPresenter;
 class ApplicationActivity;
 class WindowActivityWatcher;
@@ -27,6 +31,7 @@ class FileChooserPicker;
 class GStreamerAudioServices;
 class MainQueueTimerSource;
 class MainWindow;
+class PhotoInput;
 class PhotoSourcePicker;
 class ProgressOverlayView;
 class linkShareHelper;
@@ -54,6 +59,8 @@ public:
     void setLaunchedHandler(std::function<void()> handler) { launched_ = std::move(handler); }
     // When the last photo handed over on the command line was opened (main-queue seconds), else 0.
     double photoOpenedAt() const { return photoOpenedAt_; }
+    // Photos dropped onto the window or pasted.
+    PhotoInput* photoInput() const { return photoInput_.get(); }
 
 protected:
     MugzapApplication();
@@ -66,6 +73,15 @@ private:
     void watchMinimising();
     void useTwitter();
     void enteredForeground();
+    // A photo from the command line, a drop or the clipboard replaces whatever is open above the home screen.
+    void openPhoto(const std::string& path);
+    void openPhotoData(const std::vector<std::uint8_t>& data);
+    void addMenuAndShortcuts();
+    void restoreWindowSize();
+    void saveWindowSize();
+    // Closing the window asks first while the editor holds a bombed picture not saved or shared since.
+    bool closeRequested();
+    bool holdsUnsharedPicture() const;
 
     std::unique_ptr<MainQueueTimerSource> timers_;
     std::unique_ptr<Animator> animator_;
@@ -78,6 +94,7 @@ private:
     std::unique_ptr<GStreamerAudioServices> audio_;
     std::unique_ptr<linkShareHelper> storeHandOff_;
     DesktopUrlOpener urls_;
+    Appearance appearance_;
     std::unique_ptr<KTFacebook> facebook_;     // uses urls_
     std::unique_ptr<DesktopSharing> sharing_;  // uses urls_ and facebook_
     std::unique_ptr<MakerSdk> makerSdk_;
@@ -88,6 +105,10 @@ private:
     std::shared_ptr<AppDelegate> delegate_;
     std::unique_ptr<ApplicationActivity> activity_;
     std::unique_ptr<WindowActivityWatcher> activityWatcher_;
+    std::unique_ptr<PhotoInput> photoInput_;
+    std::shared_ptr<AlertViewDelegate> discardPrompt_;
+    std::weak_ptr<void> sharedEditor_;  // the editor whose picture was last saved or shared
+    bool discardConfirmed_ = false;
     std::function<bool()> cameraAvailable_ = [] { return hasCamera(); };
     std::function<std::unique_ptr<CaptureSession>()> makeCaptureSession_ = [] { return makeCaptureSession(); };
     std::function<void()> launched_;

@@ -215,6 +215,10 @@ std::string RatingPrompt::reviewURL() const {
 void RatingPrompt::rate() {
     defaults_.setBool(kRatedCurrentVersion, true);
     defaults_.synchronize();
+    if (configuration_.storePage) {
+        urls_.openURL(configuration_.storePage());
+        return;
+    }
     // Desktops have no store application for itms-apps: the store's web page takes its place.
     if (!urls_.openURL(reviewURL()))
         urls_.openURL("https://" + configuration_.storeHost + "/us/app/id" + std::to_string(configuration_.appStoreId) +

@@ -24,6 +24,8 @@ struct RatingPromptConfiguration {
     std::string bundleVersion;
     int appStoreId = 0;
     std::string storeHost = "itunes.apple.com";
+    // When set, rating opens this URL (the software centre's page of the app) instead of the store's review page.
+    std::function<std::string()> storePage;
     // Visited (not awaited) when the network check passes, as a sign of life to the network.
     std::string networkCheckURL = "https://www.velqor.com/";
     std::function<double()> now;                                     // seconds since 1970; the system clock when empty

@@ -3,6 +3,7 @@
 // The drawings are ours; the build runs this once and installs the files.
 
 #include <cairo.h>
+#include <cairo-svg.h>
 
 #include <algorithm>
 #include <cmath>
@@ -39,12 +40,18 @@ void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) 
 }
 
 // Text centred on (cx, cy), bold, at the given size.
-void centredText(cairo_t* cr, const char* text, double cx, double cy, double size, Rgb fill, bool outline = false) {
+// The labels' face at a size, and the text's extents in it.
+cairo_text_extents_t labelExtents(cairo_t* cr, const char* text, double size) {
     static const std::string family = mugzap::fontFamilyFor(mugzap::kBoldCondensedFontName);
     cairo_select_font_face(cr, family.c_str(), CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
     cairo_set_font_size(cr, size);
     cairo_text_extents_t e;
     cairo_text_extents(cr, text, &e);
+    return e;
+}
+
+void centredText(cairo_t* cr, const char* text, double cx, double cy, double size, Rgb fill, bool outline = false) {
+    const cairo_text_extents_t e = labelExtents(cr, text, size);
     cairo_move_to(cr, cx - e.width / 2 - e.x_bearing, cy - e.height / 2 - e.y_bearing);
     cairo_text_path(cr, text);
     if (outline) {
@@ -100,6 +107,23 @@ void bomb(cairo_t* cr, double cx, double cy, double r) {
     color(cr, {1, 0.8, 0.1});
     cairo_set_line_width(cr, r * 0.07);
     cairo_stroke(cr);
+}
+
+// A vertical gradient from top to bottom, and a shadow fading down from the top edge.
+void paperWithShadow(cairo_t* cr, double w, double h, Rgb top, Rgb bottom, Rgb shadowColour, double shadowAlpha) {
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
+    cairo_pattern_add_color_stop_rgb(g, 0, top.r, top.g, top.b);
+    cairo_pattern_add_color_stop_rgb(g, 1, bottom.r, bottom.g, bottom.b);
+    cairo_set_source(cr, g);
+    cairo_paint(cr);
+    cairo_pattern_destroy(g);
+    cairo_pattern_t* shadow = cairo_pattern_create_linear(0, 0, 0, 12);
+    cairo_pattern_add_color_stop_rgba(shadow, 0, shadowColour.r, shadowColour.g, shadowColour.b, shadowAlpha);
+    cairo_pattern_add_color_stop_rgba(shadow, 1, shadowColour.r, shadowColour.g, shadowColour.b, 0);
+    cairo_rectangle(cr, 0, 0, w, 12);
+    cairo_set_source(cr, shadow);
+    cairo_fill(cr);
+    cairo_pattern_destroy(shadow);
 }
 
 void orangeBar(cairo_t* cr, double w, double h) {
@@ -241,8 +265,12 @@ std::vector<Artwork> artworks() {
     return {
         {"MugzapLogo", 280, 84,
          [](cairo_t* cr, double w, double h) {
-             face(cr, 36, h / 2, 26, {1, 0.82, 0.55}, -0.2);
-             centredText(cr, "Mugzap", w / 2 + 26, h / 2, 46, kOrange, true);
+             // The face and the name side by side, the pair centred (the outline adds a little each side).
+             constexpr double radius = 26, gap = 12;
+             const double text = labelExtents(cr, "Mugzap", 46).width + 46.0 / 8;
+             const double left = (w - (2 * radius + gap + text)) / 2;
+             face(cr, left + radius, h / 2, radius, {1, 0.82, 0.55}, -0.2);
+             centredText(cr, "Mugzap", left + 2 * radius + gap + text / 2, h / 2, 46, kOrange, true);
          }},
         {"MiddlePhoto", 200, 200,
          [](cairo_t* cr, double w, double h) {
@@ -379,19 +407,12 @@ std::vector<Artwork> artworks() {
         {"backgroundwithshadow", 320, 480,
          [](cairo_t* cr, double w, double h) {
              // Warm paper with a soft shadow under the bar.
-             cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
-             cairo_pattern_add_color_stop_rgb(g, 0, 0.98, 0.62, 0.3);
-             cairo_pattern_add_color_stop_rgb(g, 1, 0.86, 0.38, 0.12);
-             cairo_set_source(cr, g);
-             cairo_paint(cr);
-             cairo_pattern_destroy(g);
-             cairo_pattern_t* shadow = cairo_pattern_create_linear(0, 0, 0, 12);
-             cairo_pattern_add_color_stop_rgba(shadow, 0, kInk.r, kInk.g, kInk.b, 0.35);
-             cairo_pattern_add_color_stop_rgba(shadow, 1, kInk.r, kInk.g, kInk.b, 0);
-             cairo_rectangle(cr, 0, 0, w, 12);
-             cairo_set_source(cr, shadow);
-             cairo_fill(cr);
-             cairo_pattern_destroy(shadow);
+             paperWithShadow(cr, w, h, {0.98, 0.62, 0.3}, {0.86, 0.38, 0.12}, kInk, 0.35);
+         }},
+        {"backgroundwithshadowDark", 320, 480,
+         [](cairo_t* cr, double w, double h) {
+             // The same paper at night: deep brown, the bar's shadow darker.
+             paperWithShadow(cr, w, h, {0.27, 0.15, 0.08}, {0.13, 0.07, 0.04}, {0, 0, 0}, 0.6);
          }},
         {"CellShareButton", 95, 27, [](cairo_t* cr, double w, double h) { cellButton(cr, w, h, kOrange, "Share"); }},
         {"CellSaveButton", 95, 27, [](cairo_t* cr, double w, double h) { cellButton(cr, w, h, kBlue, "Save"); }},
@@ -465,6 +486,23 @@ bool drawPng(const Artwork& art, double scale, const std::string& file) {
     return true;
 }
 
+// Draws the artwork as an SVG file of side × side points (the scalable icon); false as drawPng.
+bool drawSvg(const Artwork& art, double side, const std::string& file) {
+    cairo_surface_t* surface = cairo_svg_surface_create(file.c_str(), side, side);
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, side / art.width, side / art.height);
+    art.draw(cr, art.width, art.height);
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    const cairo_status_t status = cairo_surface_status(surface);
+    cairo_surface_destroy(surface);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        std::fprintf(stderr, "%s: %s\n", file.c_str(), cairo_status_to_string(status));
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -496,5 +534,10 @@ int main(int argc, char** argv) {
         }
         if (!drawPng(icon, size / icon.width, sizeFolder + "/io.github.mugzap.Mugzap.png")) return 1;
     }
+    // And scalable, for software centres and sizes between those.
+    const std::string scalable = folder + "/icons/scalable/apps";
+    std::error_code error;
+    std::filesystem::create_directories(scalable, error);
+    if (error || !drawSvg(icon, 128, scalable + "/io.github.mugzap.Mugzap.svg")) return 1;
     return 0;
 }

@@ -12,6 +12,10 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # graphics: drawing, codecs, photo orientation
   libcairo2-dev libturbojpeg0-dev libpng-dev libexif-dev
+  # the photo formats phones and the web save besides JPEG and PNG: WebP, HEIC and AVIF
+  libwebp-dev libheif-dev
+  # their encoders make the small WebP, HEIC and AVIF fixtures of the codec tests
+  webp libheif-examples
   # text in the scene graph: pango over cairo
   libpango1.0-dev
   # cryptography

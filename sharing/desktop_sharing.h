@@ -31,6 +31,10 @@ public:
         services_.twitter = std::move(twitter);
         services_.presentTweetSheet = std::move(presentTweetSheet);
     }
+    // Told of each picture saved into the pictures folder, with its file.
+    void setPictureSavedHandler(std::function<void(const std::filesystem::path&)> saved) {
+        photos_.setSavedHandler(std::move(saved));
+    }
 
 private:
     FolderPhotoLibrary photos_;

@@ -1,5 +1,7 @@
 #include "sharing/share_view_controller.h"
 
+#include <algorithm>
+
 #include "analytics/usage_analytics.h"
 #include "platform/host/audio.h"
 #include "platform/runtime/console.h"
@@ -17,6 +19,7 @@
 #include "platform/views/image_view.h"
 #include "platform/views/table_view.h"
 #include "platform/storage/xdg_dirs.h"
+#include "ui/appearance.h"
 #include "sharing/share_pictures.h"
 #include "sharing/share_texts.h"
 #include "sharing/tweet_sheet.h"
@@ -26,6 +29,8 @@
 namespace mugzap {
 
 namespace {
+
+constexpr float kMaxTableWidth = 600;
 
 constexpr const char* kWatermark = "8";
 constexpr const char* kSharedLogo = "CellSharedLogo";
@@ -89,13 +94,23 @@ void ShareViewController::viewDidLoad() {
     window_ = services_.navigator->makeScreenWindow();
     view_ = View::make(window_->bounds());
     window_->addSubview(view_);
-    tableView_ = TableView::make(view_->bounds());
-    auto background = ImageView::make({}, imageNamed("backgroundwithshadow"));
+    // On a wide window the rows keep to a readable width, centred on the paper.
+    const Rect whole = view_->bounds();
+    const float tableWidth = std::min(whole.size.width, kMaxTableWidth);
+    const Image paper =
+        imageNamed(prefersDark(services_.appearance) ? "backgroundwithshadowDark" : "backgroundwithshadow");
+    if (tableWidth < whole.size.width) {
+        auto wholePaper = ImageView::make(whole, paper);
+        wholePaper->setUserInteractionEnabled(false);
+        view_->addSubview(wholePaper);
+    }
+    tableView_ = TableView::make(Rect(whole.midX() - tableWidth / 2, 0, tableWidth, whole.size.height));
+    auto background = ImageView::make({}, paper);
     background->setUserInteractionEnabled(false);
     tableView_->setBackgroundView(background);
     view_->addSubview(tableView_);
 
-    const Rect b = view_->bounds();
+    const Rect b = tableView_->bounds();
     encourageLabel_ =
         Label::make(Rect(b.midX() - kEncourageSide / 2, b.midY() - kEncourageSide / 2, kEncourageSide, kEncourageSide));
     encourageLabel_->setTextColor({1, 1, 1, 1});

@@ -11,6 +11,7 @@
 namespace mugzap {
 
 class AlertPresenter;
+class Appearance;
 class Animator;
 class AudioServices;
 class MainQueue;
@@ -26,6 +27,7 @@ struct ScreenContext {
     AudioServices* audio = nullptr;  // none: silent
     UserDefaults* defaults = nullptr;
     UsageAnalytics* analytics = nullptr;
+    Appearance* appearance = nullptr;  // none: light
     // Sends the user to an app's store page.
     std::function<void(const std::string& itunesId)> switchToAppStoreWithItunesID;
 

@@ -30,7 +30,11 @@ Result<Image> decodeImage(std::span<const std::uint8_t> data, const DecodeOption
     if (data.empty()) return imageError(ImageErrorCode::Empty, "No image data");
     if (startsWith(data, {0xFF, 0xD8, 0xFF})) return codec_detail::decodeJpeg(data, options);
     if (startsWith(data, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'})) return codec_detail::decodePng(data, options);
-    return imageError(ImageErrorCode::NotAnImage, "Not a JPEG or PNG image");
+    if (startsWith(data, {'R', 'I', 'F', 'F'}) && data.size() >= 12 &&
+        startsWith(data.subspan(8), {'W', 'E', 'B', 'P'}))
+        return codec_detail::decodeWebp(data, options);
+    if (codec_detail::looksLikeHeif(data)) return codec_detail::decodeHeif(data);
+    return imageError(ImageErrorCode::NotAnImage, "Not a JPEG, PNG, WebP, HEIC or AVIF image");
 }
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
-// Reading and writing JPEG and PNG. A decoded JPEG carries the orientation
-// of its EXIF tag; encoded files are always written upright, with no
-// orientation tag to go stale.
+// Reading JPEG, PNG, WebP, HEIC and AVIF; writing JPEG and PNG. A decoded JPEG
+// carries the orientation of its EXIF tag; encoded files are always written
+// upright, with no orientation tag to go stale.
 
 #include <cstdint>
 #include <filesystem>
@@ -17,7 +17,7 @@ namespace mugzap {
 inline constexpr const char* kImageErrorDomain = "com.mugzap.image";
 
 enum class ImageErrorCode : int {
-    NotAnImage = 1,  // neither JPEG nor PNG
+    NotAnImage = 1,  // none of the formats we read
     Corrupt = 2,     // the decoder rejected the data
     Truncated = 3,   // the data ends before the picture does
     TooLarge = 4,    // more pixels than kMaxDecodedPixels, or a file beyond kMaxImageFileBytes
@@ -33,10 +33,16 @@ inline constexpr std::uint64_t kMaxImageFileBytes = 200'000'000;
 
 struct DecodeOptions {
     // When positive, a JPEG may be decoded at a reduced size (1/2, 1/4, 1/8 ...),
-    // and a PNG at 1/n, as long as both sides stay at least as large as a fit
+    // and a PNG or WebP at 1/n, as long as both sides stay at least as large as a fit
     // into a square of this side would need. Zero decodes at full size.
     int minimumFitSide = 0;
 };
+
+// The media types and file-name patterns of the photos decodeImage reads, for choosers and drops.
+inline constexpr const char* kReadableImageTypes[] = {"image/jpeg", "image/png",  "image/webp",
+                                                      "image/heic", "image/heif", "image/avif"};
+inline constexpr const char* kReadableImagePatterns[] = {"*.jpg",  "*.jpeg", "*.png", "*.webp",
+                                                         "*.heic", "*.heif", "*.avif"};
 
 Result<Image> decodeImage(std::span<const std::uint8_t> data, const DecodeOptions& options = {});
 Result<Image> readImageFile(const std::filesystem::path& path, const DecodeOptions& options = {});
@@ -54,6 +60,10 @@ namespace codec_detail {
 Error imageError(ImageErrorCode code, std::string description);
 Result<Image> decodeJpeg(std::span<const std::uint8_t> data, const DecodeOptions& options);
 Result<Image> decodePng(std::span<const std::uint8_t> data, const DecodeOptions& options);
+Result<Image> decodeWebp(std::span<const std::uint8_t> data, const DecodeOptions& options);
+// Whether the data starts like an ISO media file of a brand libheif reads (HEIC, AVIF ...).
+bool looksLikeHeif(std::span<const std::uint8_t> data);
+Result<Image> decodeHeif(std::span<const std::uint8_t> data);
 // The largest whole reduction of a width × height picture that keeps a fit into
 // minimumFitSide × minimumFitSide sharp: both reduced sides at least as large as the fit's.
 int reductionFactor(std::uint64_t width, std::uint64_t height, int minimumFitSide);

@@ -1,5 +1,7 @@
 #include "platform/gtk/file_chooser_picker.h"
 
+#include "platform/graphics/image_codec.h"
+
 namespace mugzap {
 
 bool FileChooserPicker::isSourceTypeAvailable(ImagePickerSourceType source) const {
@@ -14,8 +16,12 @@ void FileChooserPicker::present(ImagePickerSourceType, std::weak_ptr<ImagePicker
 
     auto images = Gtk::FileFilter::create();
     images->set_name("Photos");
-    for (const char* type : {"image/jpeg", "image/png"}) images->add_mime_type(type);
-    for (const char* pattern : {"*.jpg", "*.jpeg", "*.JPG", "*.JPEG", "*.png", "*.PNG"}) images->add_pattern(pattern);
+    for (const char* type : kReadableImageTypes) images->add_mime_type(type);
+    // Patterns for when the type is unknown; upper case too, as cameras name their files.
+    for (const char* pattern : kReadableImagePatterns) {
+        images->add_pattern(pattern);
+        images->add_pattern(Glib::ustring(pattern).uppercase());
+    }
     chooser_->add_filter(images);
     chooser_->set_filter(images);
 

@@ -1,8 +1,12 @@
 #include "platform/gtk/main_window.h"
 
+#include <adwaita.h>
+
 #include <string_view>
 
 #include "platform/gtk/scene_widget.h"
+#include "platform/views/gesture_recognizer.h"
+#include "platform/views/image_view.h"
 #include "platform/views/view.h"
 
 namespace mugzap {
@@ -11,6 +15,8 @@ namespace {
 constexpr unsigned kTransitionMs = 400;
 // What the header bar takes from the phone-shaped window when nothing is laid out yet.
 constexpr int kBarHeight = 47;
+// The least side of a control's hit area.
+constexpr float kMinimumHitSide = 44;
 }  // namespace
 
 MainWindow::MainWindow(Animator& animator)
@@ -23,14 +29,22 @@ MainWindow::MainWindow(Animator& animator)
     set_size_request(240, 360);
     add_css_class("mugzap");
 
+    for (Gtk::Widget* button : std::initializer_list<Gtk::Widget*>{&back_, &close_, &menu_})
+        button->add_css_class("bar-button");
     back_.set_icon_name("go-previous-symbolic");
     back_.signal_clicked().connect([this] { popScreen(true); });
     close_.signal_clicked().connect([this] { closeTopModal(); });
     title_.add_css_class("title");
+    // On a phone-narrow bar the title gives way rather than pushing the window wider.
+    title_.set_ellipsize(Pango::EllipsizeMode::END);
     bar_.set_title_widget(title_);
     bar_.pack_start(back_);
     bar_.pack_start(close_);
     bar_.pack_start(leftItems_);
+    menu_.set_icon_name("open-menu-symbolic");
+    menu_.set_tooltip_text("Main Menu");
+    menu_.set_visible(false);
+    bar_.pack_end(menu_);
     bar_.pack_end(rightItems_);
     bar_.add_css_class("titlebar");
     noTitlebar_.set_visible(false);
@@ -58,7 +72,9 @@ MainWindow::MainWindow(Animator& animator)
     windowOverlayScene_->set_can_target(false);
     windowOverlayScene_->set_can_focus(false);
     frame_.add_overlay(*windowOverlayScene_);
-    set_child(frame_);
+    toasts_ = adw_toast_overlay_new();
+    adw_toast_overlay_set_child(ADW_TOAST_OVERLAY(toasts_), GTK_WIDGET(frame_.gobj()));
+    gtk_window_set_child(GTK_WINDOW(gobj()), toasts_);
 }
 
 MainWindow::~MainWindow() {
@@ -161,6 +177,33 @@ std::shared_ptr<void> MainWindow::visibleScreenOwner() const {
     return pages_.empty() ? nullptr : pages_.back().screen.owner;
 }
 
+void MainWindow::popToRootScreen() {
+    while (pages_.size() > 1) {
+        if (pages_.back().modal && !modalFlips_.empty()) modalFlips_.pop_back();
+        removeTop(Gtk::StackTransitionType::NONE, false);
+    }
+}
+
+void MainWindow::setMainMenu(const Glib::RefPtr<Gio::MenuModel>& menu) {
+    menu_.set_menu_model(menu);
+    menu_.set_visible(static_cast<bool>(menu));
+}
+
+void MainWindow::showToast(const std::string& text, const std::string& button, std::function<void()> action) {
+    lastToast_ = text;
+    AdwToast* toast = adw_toast_new(text.c_str());
+    adw_toast_set_button_label(toast, button.c_str());
+    g_signal_connect_data(
+        toast, "button-clicked",
+        G_CALLBACK(+[](AdwToast*, gpointer data) { (*static_cast<std::function<void()>*>(data))(); }),
+        std::make_unique<std::function<void()>>(std::move(action)).release(),
+        +[](gpointer data, GClosure*) {
+            std::unique_ptr<std::function<void()>>(static_cast<std::function<void()>*>(data));
+        },
+        GConnectFlags{});
+    adw_toast_overlay_add_toast(ADW_TOAST_OVERLAY(toasts_), toast);
+}
+
 void MainWindow::closeTopModal() {
     if (!pages_.empty() && pages_.back().modal && pages_.back().screen.close) pages_.back().screen.close();
 }
@@ -169,17 +212,36 @@ SceneWidget* MainWindow::topScene() const { return pages_.empty() ? nullptr : pa
 
 Gtk::Widget& MainWindow::barScene(const std::shared_ptr<View>& item) {
     auto scene = std::make_unique<SceneWidget>(animator_);
-    // Bar items show at their own size, on the bar's colour.
-    auto holder = View::make(Rect({0, 0}, item->bounds().size));
-    item->setCenter({item->bounds().size.width / 2, item->bounds().size.height / 2});
+    // Bar items show at their own size, on the bar's colour. A control that draws something gets
+    // a hit area of at least 44 x 44 around its unchanged picture: a tap in the margin is its own.
+    const Size size = item->bounds().size;
+    const bool drawsNothing =
+        !item->backgroundColor() && item->subviews().empty() && !std::dynamic_pointer_cast<ImageView>(item);
+    const bool control = !drawsNothing && item->isUserInteractionEnabled();
+    const Size area =
+        control ? Size{std::max(size.width, kMinimumHitSide), std::max(size.height, kMinimumHitSide)} : size;
+    auto holder = View::make(Rect({0, 0}, area));
+    item->setCenter({area.width / 2, area.height / 2});
     holder->addSubview(item);
+    if (area.width > size.width || area.height > size.height) {
+        SceneWidget* target = scene.get();
+        holder->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([this, target, area](GestureRecognizer&) {
+            // After this tap is over, and only while the scene is still on the bar.
+            Glib::signal_idle().connect_once([this, target, area] {
+                for (const auto& shown : barScenes_)
+                    if (shown.get() == target) target->tap({area.width / 2, area.height / 2});
+            });
+        }));
+    }
     scene->setRoot(holder);
     scene->setLetterboxColor({0, 0, 0, 0});
     scene->set_hexpand(false);
     scene->set_vexpand(false);
-    scene->set_content_width(static_cast<int>(item->bounds().size.width));
-    scene->set_content_height(static_cast<int>(item->bounds().size.height));
+    scene->set_content_width(static_cast<int>(area.width));
+    scene->set_content_height(static_cast<int>(area.height));
     scene->set_valign(Gtk::Align::CENTER);
+    // An item that draws nothing (a spacer, a wider invisible target) gives way on a narrow bar.
+    if (drawsNothing) scene->setMinimumWidth(0);
     barScenes_.push_back(std::move(scene));
     return *barScenes_.back();
 }

@@ -38,6 +38,16 @@ public:
     void presentModally(Screen screen, ModalTransitionStyle style, bool animated) override;
     void dismissModal(bool animated) override;
     std::shared_ptr<void> visibleScreenOwner() const override;
+    // Takes every screen above the root away at once, modal ones too.
+    void popToRootScreen();
+    // How many screens are stacked, the root included.
+    std::size_t screenCount() const { return pages_.size(); }
+    // The main menu, at the bar's end.
+    void setMainMenu(const Glib::RefPtr<Gio::MenuModel>& menu);
+    // A toast at the window's foot, with a button that runs action.
+    void showToast(const std::string& text, const std::string& button, std::function<void()> action);
+    // The text of the last toast shown, for drivers.
+    const std::string& lastToast() const { return lastToast_; }
 
     // The scene widget of the screen on top.
     SceneWidget* topScene() const;
@@ -75,6 +85,7 @@ private:
     std::unique_ptr<SceneWidget> windowOverlayScene_;
     Gtk::HeaderBar bar_;
     Gtk::Button back_, close_;
+    Gtk::MenuButton menu_;
     Gtk::Label title_;
     Gtk::Box leftItems_, rightItems_;
     Gtk::Overlay layers_;
@@ -83,6 +94,8 @@ private:
     std::vector<Page> pages_;
     std::vector<std::unique_ptr<SceneWidget>> barScenes_;
     int pageCounter_ = 0;
+    GtkWidget* toasts_ = nullptr;  // an AdwToastOverlay, owned by the window as its child
+    std::string lastToast_;
     std::vector<bool> modalFlips_;  // whether each modal screen came in flipping
 };
 

@@ -36,6 +36,12 @@ SceneWidget::SceneWidget(Animator& animator) : animator_(animator) {
 // The tick callback goes with the widget; a pending tap's timer does not.
 SceneWidget::~SceneWidget() { pendingTapTimer_.disconnect(); }
 
+void SceneWidget::measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural,
+                                int& minimumBaseline, int& naturalBaseline) const {
+    Gtk::DrawingArea::measure_vfunc(orientation, forSize, minimum, natural, minimumBaseline, naturalBaseline);
+    if (orientation == Gtk::Orientation::HORIZONTAL && minimumWidth_ >= 0) minimum = std::min(minimum, minimumWidth_);
+}
+
 void SceneWidget::on_resize(int width, int height) {
     Gtk::DrawingArea::on_resize(width, height);
     if (resizeHandler_ && width > 0 && height > 0)

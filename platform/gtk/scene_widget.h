@@ -33,9 +33,18 @@ public:
     void setResizeHandler(std::function<void(Size)> handler) { resizeHandler_ = std::move(handler); }
     // How many frames have been drawn.
     long framesDrawn() const { return frames_; }
+    // The least width the widget asks for, when it may be narrower than its content (which it then fits).
+    void setMinimumWidth(int width) {
+        minimumWidth_ = width;
+        queue_resize();
+    }
+    // The least width set, or -1.
+    int minimumWidth() const { return minimumWidth_; }
 
 protected:
     void on_resize(int width, int height) override;
+    void measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural, int& minimumBaseline,
+                       int& naturalBaseline) const override;
 
 private:
     void draw(const Cairo::RefPtr<Cairo::Context>& cr, int width, int height);
@@ -61,6 +70,7 @@ private:
     double rotateStartAngle_ = 0;
     sigc::connection pendingTapTimer_;
     std::function<void(Size)> resizeHandler_;
+    int minimumWidth_ = -1;  // none: the content's width
 };
 
 }  // namespace mugzap

@@ -33,11 +33,16 @@ public:
     // $XDG_PICTURES_DIR/Mugzap.
     static std::filesystem::path defaultFolder();
     const std::filesystem::path& folder() const { return folder_; }
+    // Told, on the main queue before the completion, of every file written.
+    void setSavedHandler(std::function<void(const std::filesystem::path&)> saved) {
+        saved_ = std::make_shared<std::function<void(const std::filesystem::path&)>>(std::move(saved));
+    }
 
 private:
     MainQueue& queue_;
     Background background_;
     std::filesystem::path folder_;
+    std::shared_ptr<std::function<void(const std::filesystem::path&)>> saved_;
 };
 
 // Writes the picture as a new PNG file in the folder (made when missing), named

@@ -59,11 +59,15 @@ std::filesystem::path FolderPhotoLibrary::defaultFolder() {
 void FolderPhotoLibrary::writeImageToSavedPhotosAlbum(const Image& image,
                                                       std::function<void(std::optional<Error>)> completion) {
     MainQueue* queue = &queue_;
-    background_([queue, image, folder = folder_, completion = std::move(completion)]() mutable {
+    background_([queue, image, folder = folder_, told = saved_, completion = std::move(completion)]() mutable {
         auto saved = savePictureInFolder(image, folder);
         std::optional<Error> error;
         if (!saved) error = saved.error();
-        queue->async([completion = std::move(completion), error] { completion(error); });
+        std::filesystem::path file = saved ? saved.value() : std::filesystem::path();
+        queue->async([completion = std::move(completion), error, told, file] {
+            if (!error && told && *told) (*told)(file);
+            completion(error);
+        });
     });
 }
 

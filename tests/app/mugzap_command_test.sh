@@ -18,7 +18,7 @@ check "fit the sample" 0 $?
 echo "not a photo" >"$dir/text.jpg"
 "$mugzap" fit "$dir/text.jpg" -o "$dir/bad.jpg" 2>"$dir/err"
 check "text file" 1 $?
-grep -q "Not a JPEG or PNG" "$dir/err" || { echo "FAIL: unclear error: $(cat "$dir/err")"; failures=$((failures + 1)); }
+grep -q "Not a JPEG, PNG" "$dir/err" || { echo "FAIL: unclear error: $(cat "$dir/err")"; failures=$((failures + 1)); }
 
 head -c 20000 "$assets/sample.jpg" >"$dir/truncated.jpg"
 "$mugzap" fit "$dir/truncated.jpg" -o "$dir/bad.jpg" 2>/dev/null

@@ -48,7 +48,7 @@ read_cases=(  # path | status | error
   "missing.jpg|1|Cannot open missing.jpg: No such file or directory"
   "unreadable.jpg|1|Cannot open unreadable.jpg: Permission denied"
   "empty.jpg|1|empty.jpg: No image data"
-  "text.jpg|1|text.jpg: Not a JPEG or PNG image"
+  "text.jpg|1|text.jpg: Not a JPEG, PNG, WebP, HEIC or AVIF image"
   "link.jpg|0|"
   "dangling.jpg|1|Cannot open dangling.jpg: No such file or directory"
   "fifo.jpg|1|fifo.jpg is not a regular file"

@@ -13,8 +13,9 @@ class RatingPromptTest : public ::testing::Test {
 protected:
     void SetUp() override { defaults = std::move(UserDefaults::open(folder.path() / "p.sqlite")).value(); }
 
-    std::shared_ptr<RatingPrompt> prompt(const std::string& version) {
+    std::shared_ptr<RatingPrompt> prompt(const std::string& version, std::function<std::string()> storePage = {}) {
         RatingPromptConfiguration c;
+        c.storePage = std::move(storePage);
         c.bundleVersion = version;
         c.appStoreId = 555;
         c.networkCheckURL = "http://127.0.0.1:9/";  // discard port: nobody answers, nobody waits
@@ -142,6 +143,14 @@ TEST_F(RatingPromptTest, ConditionsInOrder) {
     EXPECT_FALSE(p->ratingConditionsHaveBeenMet());
     clock += 1000;
     EXPECT_TRUE(p->ratingConditionsHaveBeenMet());
+}
+
+TEST_F(RatingPromptTest, RateItGoesToTheSoftwareCentreWhenItIsGiven) {
+    auto p = prompt("1.0", [] { return std::string("https://apps.example/org.example.Game"); });
+    p->reportSignificantEvent(true);
+    settle(*p);
+    alerts.pressButton(1);
+    EXPECT_EQ(urls.openedURLs(), (std::vector<std::string>{"https://apps.example/org.example.Game"}));
 }
 
 }  // namespace

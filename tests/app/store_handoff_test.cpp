@@ -67,12 +67,32 @@ TEST(LinkShareHelper, UrlsKeepTheirStructure) {
     RecordingUrlOpener urls;
     VLQNetworking networking;
     linkShareHelper helper(urls, networking);
-    const std::string click = helper.affiliateURL("123");
-    EXPECT_NE(click.find("RD_PARM1=https%253A%252F%252Fitunes.apple.com%252Fapp%252Fid123%253Fmt%253D8%2526uo%253D4%"
-                         "2526partnerId%253D30"),
+    // The affiliate link leads to the Linux software site, the app known by its AppStream ID.
+    EXPECT_NE(helper.affiliateURL("651409410")
+                  .find("RD_PARM1=https%253A%252F%252Fflathub.org%252Fapps%252F"
+                        "io.github.mugzap.Mugzap"),
               std::string::npos);
-    EXPECT_EQ(helper.storePageURL("123"), "https://itunes.apple.com/us/app/id123?mt=8");
+    EXPECT_EQ(helper.storePageURL("651409410"), "https://flathub.org/apps/io.github.mugzap.Mugzap");
     EXPECT_EQ(urlHost("https://User@Itunes.Apple.com:443/x"), "itunes.apple.com");
+}
+
+TEST(LinkShareHelper, SoftwareCentreWhenTheDesktopHasOne) {
+    struct Case {
+        std::set<std::string> handled;
+        std::string id, expected;
+    };
+    const Case cases[] = {
+        {{"https", "appstream"}, "651409410", "appstream:io.github.mugzap.Mugzap"},
+        {{"https", "appstream"}, "651409413", "appstream:io.github.mugzap.MugTrade"},
+        {{"https"}, "651409410", "https://flathub.org/apps/io.github.mugzap.Mugzap"},
+        {{"https", "appstream"}, "389801252", "https://flathub.org/apps/389801252"},  // no AppStream ID
+    };
+    VLQNetworking networking;
+    for (const Case& c : cases) {
+        RecordingUrlOpener urls(c.handled);
+        linkShareHelper helper(urls, networking);
+        EXPECT_EQ(helper.handOffURL(c.id), c.expected) << c.id;
+    }
 }
 
 }  // namespace

@@ -17,10 +17,16 @@ mkdir -p "$(dirname "$out")"
 log=$(mktemp)
 # Preferences of their own for every run (prompts, counters, first-use instructions), so that
 # no run depends on what another one left; the data and the face-model cache stay shared.
-export XDG_CONFIG_HOME=$(mktemp -d)
-trap 'rm -rf "$log" "$XDG_CONFIG_HOME"' EXIT
+# MUGZAP_KEEP_CONFIG_HOME names preferences that outlast the run (for runs that follow each other).
+if [[ -n "${MUGZAP_KEEP_CONFIG_HOME:-}" ]]; then
+  export XDG_CONFIG_HOME=$MUGZAP_KEEP_CONFIG_HOME
+  trap 'rm -rf "$log"' EXIT
+else
+  export XDG_CONFIG_HOME=$(mktemp -d)
+  trap 'rm -rf "$log" "$XDG_CONFIG_HOME"' EXIT
+fi
 # A display and a session bus of its own; the driver quits once the script has run.
-xvfb-run -a -s "-screen 0 1024x768x24" \
+xvfb-run -a -s "-screen 0 1280x1024x24" \
   dbus-run-session -- env NO_AT_BRIDGE=1 "$driver" "$@" quit >"$log" 2>&1 || {
   cat "$log"; echo "mugzap-app-driver failed"; exit 1; }
 grep '^mugzap-app:' "$log" || true

@@ -1,5 +1,6 @@
 #include "tests/gtk/script_driver.h"
 
+#include <adwaita.h>
 #include <glob.h>
 
 #include <algorithm>
@@ -16,9 +17,11 @@
 #include "platform/gtk/adw_alert_presenter.h"
 #include "platform/gtk/cairo_image.h"
 #include "platform/gtk/main_window.h"
+#include "platform/gtk/photo_input.h"
 #include "platform/gtk/scene_widget.h"
 #include "platform/runtime/main_queue.h"
 #include "social/graph/kt_facebook.h"
+#include "platform/views/table_view.h"
 #include "ui/progress_overlay.h"
 
 namespace mugzap::test {
@@ -69,6 +72,24 @@ std::optional<Point> copyOnScreen(const ZiraDorevViewController& editor, const s
     const auto i = static_cast<std::size_t>(std::stoul(index));
     if (i >= copies.size()) return std::nullopt;
     return copies[i]->superview()->convertPointToView(copies[i]->center(), nullptr);
+}
+
+// A file list of one file, as a drop or a copy in a file manager carries it.
+GValue fileListValue(const std::string& path) {
+    GValue value = G_VALUE_INIT;
+    g_value_init(&value, GDK_TYPE_FILE_LIST);
+    GFile* file = g_file_new_for_path(path.c_str());
+    GSList one{file, nullptr};
+    g_value_take_boxed(&value, gdk_file_list_new_from_list(&one));
+    g_object_unref(file);
+    return value;
+}
+
+// Puts content on the clipboard of the window's display and pastes it, as Ctrl+V does.
+void pasteContent(MugzapApplication& app, GdkContentProvider* content) {
+    gdk_clipboard_set_content(gdk_display_get_clipboard(app.window()->get_display()->gobj()), content);
+    g_object_unref(content);
+    app.activate_action("paste");
 }
 
 bool saveSnapshot(Gtk::Window& window, const std::string& path) {
@@ -240,6 +261,113 @@ const std::map<std::string, ScriptDriver::StepKind>& ScriptDriver::stepKinds() {
               d.app_.window()->set_default_size(static_cast<int>(size.x), static_cast<int>(size.y));
               return done();
           }}},
+        {"expect-default-size",
+         {1,
+          [](ScriptDriver& d, const Args& a) -> Poll {
+              const Point size = parsePoint(a[0]);
+              int width = 0, height = 0;
+              d.app_.window()->get_default_size(width, height);
+              if (width != static_cast<int>(size.x) || height != static_cast<int>(size.y))
+                  d.fail("the window's size is " + std::to_string(width) + "," + std::to_string(height));
+              return done();
+          }}},
+        // GTK's style and the home screen's background both light, or both dark.
+        {"expect-appearance",
+         {1,
+          [](ScriptDriver& d, const Args& a) -> Poll {
+              const bool dark = a[0] == "dark";
+              const bool gtkDark = adw_style_manager_get_dark(adw_style_manager_get_default());
+              const auto background = d.app_.delegate()->homeScreen()->view()->backgroundColor();
+              const bool homeDark = background && background->red + background->green + background->blue < 1.5f;
+              if (gtkDark != dark || homeDark != dark)
+                  d.fail("GTK's style is " + std::string(gtkDark ? "dark" : "light") + ", the home screen's " +
+                         (homeDark ? "dark" : "light"));
+              return done();
+          }}},
+        // The window can be as narrow as W: its content asks for no more.
+        {"expect-min-width",
+         {1,
+          [](ScriptDriver& d, const Args& a) -> Poll {
+              int minimum = 0, natural = 0, ignored = 0;
+              d.app_.window()->get_child()->measure(Gtk::Orientation::HORIZONTAL, -1, minimum, natural, ignored,
+                                                    ignored);
+              std::printf("mugzap-app: the window's content needs %d px across\n", minimum);
+              std::fflush(stdout);
+              if (minimum > std::stoi(a[0])) d.fail("the window cannot be narrower than " + std::to_string(minimum));
+              return done();
+          }}},
+        {"dump",
+         {0,
+          [](ScriptDriver& d, const Args&) -> Poll {
+              std::function<void(Gtk::Widget&, int)> walk = [&](Gtk::Widget& w, int depth) {
+                  int mn = 0, nt = 0, ig = 0;
+                  w.measure(Gtk::Orientation::HORIZONTAL, -1, mn, nt, ig, ig);
+                  if (depth < 9 && w.get_visible())
+                      std::printf("%*s%s min %d nat %d w %d\n", depth * 2, "", G_OBJECT_TYPE_NAME(w.gobj()), mn, nt,
+                                  w.get_width());
+                  for (auto* c = w.get_first_child(); c; c = c->get_next_sibling()) walk(*c, depth + 1);
+              };
+              walk(*d.app_.window(), 0);
+              return done();
+          }}},
+        // The window controls a desktop shows ("icon:minimize,maximize,close"; phone shells show ":close").
+        {"decoration-layout",
+         {1,
+          [](ScriptDriver&, const Args& a) {
+              Gtk::Settings::get_default()->property_gtk_decoration_layout() = a[0];
+              return done();
+          }}},
+        // The top screen's table is at most W wide and centred.
+        {"expect-table-within",
+         {1,
+          [](ScriptDriver& d, const Args& a) -> Poll {
+              SceneWidget* scene = d.topScene();
+              std::function<const TableView*(const View&)> find = [&](const View& v) -> const TableView* {
+                  if (auto* table = dynamic_cast<const TableView*>(&v)) return table;
+                  for (const auto& child : v.subviews())
+                      if (const TableView* found = find(*child)) return found;
+                  return nullptr;
+              };
+              const TableView* table = scene && scene->root() ? find(*scene->root()) : nullptr;
+              if (!table) {
+                  d.fail("no table on screen");
+                  return done();
+              }
+              const Point centre = table->superview()->convertPointToView(table->center(), nullptr);
+              const float width = table->bounds().size.width;
+              if (width > std::stof(a[0]) || std::abs(centre.x - scene->root()->bounds().midX()) > 1)
+                  d.fail("the table is " + std::to_string(width) + " wide, centred at " + std::to_string(centre.x));
+              return done();
+          }}},
+        // Every bar item that takes taps is at least 44 x 44 on screen; a tap at the top left
+        // corner of item N (outside a smaller picture) is the item's.
+        {"expect-bar-hit-areas",
+         {0,
+          [](ScriptDriver& d, const Args&) -> Poll {
+              for (const auto& scene : d.app_.window()->barScenes()) {
+                  const bool control = scene->root() && !scene->root()->subviews().empty() &&
+                                       scene->root()->subviews().front()->isUserInteractionEnabled() &&
+                                       scene->minimumWidth() != 0;
+                  if (control && (scene->get_width() < 44 || scene->get_height() < 44))
+                      d.fail("a bar item takes taps in only " + std::to_string(scene->get_width()) + " x " +
+                             std::to_string(scene->get_height()));
+              }
+              return done();
+          }}},
+        {"tap-bar-item-corner",
+         {1,
+          [](ScriptDriver& d, const Args& a) -> Poll {
+              const auto& scenes = d.app_.window()->barScenes();
+              const auto i = static_cast<std::size_t>(std::stoul(a[0]));
+              if (i >= scenes.size() || !scenes[i]->tap({1, 1}))
+                  d.fail("bar item " + a[0] + " takes no tap at its corner");
+              return done();
+          }}},
+        {"expect-toast",
+         {1,
+          [](ScriptDriver& d, const Args& a) -> Poll {
+              return [&d, text = joined(a)] { return d.app_.window()->lastToast() == text; };
+          }}},
         {"expect-landscape",
          {0,
           [](ScriptDriver& d, const Args&) -> Poll {
@@ -270,6 +398,88 @@ const std::map<std::string, ScriptDriver::StepKind>& ScriptDriver::stepKinds() {
          {0,
           [](ScriptDriver& d, const Args&) {
               d.app_.window()->closeTopModal();
+              return done();
+          }}},
+        // A photo file dropped onto the window, or pasted as a copied file, or as picture data of a type.
+        {"drop",
+         {1,
+          [](ScriptDriver& d, const Args& a) -> Poll {
+              GValue value = fileListValue(a[0]);
+              gboolean taken = FALSE;
+              g_signal_emit_by_name(d.app_.photoInput()->dropTarget().gobj(), "drop", &value, 10.0, 10.0, &taken);
+              g_value_unset(&value);
+              if (!taken) d.fail("the window did not take the drop of " + a[0]);
+              return done();
+          }}},
+        {"paste-file",
+         {1,
+          [](ScriptDriver& d, const Args& a) -> Poll {
+              GValue value = fileListValue(a[0]);
+              pasteContent(d.app_, gdk_content_provider_new_for_value(&value));
+              g_value_unset(&value);
+              return done();
+          }}},
+        {"paste-data",
+         {2,
+          [](ScriptDriver& d, const Args& a) -> Poll {
+              gchar* contents = nullptr;
+              gsize length = 0;
+              if (!g_file_get_contents(a[0].c_str(), &contents, &length, nullptr)) {
+                  d.fail("cannot read " + a[0]);
+                  return done();
+              }
+              GBytes* bytes = g_bytes_new_take(contents, length);
+              pasteContent(d.app_, gdk_content_provider_new_for_bytes(a[1].c_str(), bytes));
+              g_bytes_unref(bytes);
+              return done();
+          }}},
+        // How many screens are stacked in the window, the home screen included.
+        {"expect-screens",
+         {1,
+          [](ScriptDriver& d, const Args& a) -> Poll {
+              return [&d, count = std::stoul(a[0])] {
+                  return d.app_.window()->screenCount() == count && !d.app_.window()->isTransitioning();
+              };
+          }}},
+        // An action of the application, as its menu item or shortcut starts it.
+        {"action",
+         {1,
+          [](ScriptDriver& d, const Args& a) {
+              d.app_.activate_action(a[0]);
+              return done();
+          }}},
+        // Closes the newest window other than the main one (an About window, say).
+        {"close-other-window",
+         {0,
+          [](ScriptDriver& d, const Args&) {
+              if (Gtk::Window* other = d.newestOtherWindow()) other->close();
+              else d.fail("no other window to close");
+              return done();
+          }}},
+        {"close-window",
+         {0,
+          [](ScriptDriver& d, const Args&) {
+              d.app_.window()->close();
+              return done();
+          }}},
+        // Answers the alert on top with its button of that label.
+        {"answer-alert",
+         {1,
+          [](ScriptDriver& d, const Args& a) -> Poll {
+              const std::string label = joined(a);
+              Gtk::Window* shown = d.newestOtherWindow();
+              auto* dialog =
+                  shown && ADW_IS_MESSAGE_DIALOG(shown->gobj()) ? ADW_MESSAGE_DIALOG(shown->gobj()) : nullptr;
+              for (int i = 0; dialog; ++i) {
+                  const std::string id = std::to_string(i);
+                  if (!adw_message_dialog_has_response(dialog, id.c_str())) break;
+                  if (label == adw_message_dialog_get_response_label(dialog, id.c_str())) {
+                      adw_message_dialog_response(dialog, id.c_str());
+                      gtk_window_destroy(GTK_WINDOW(dialog));
+                      return done();
+                  }
+              }
+              d.fail("no alert with a button \"" + label + "\"");
               return done();
           }}},
         {"wait",
@@ -378,6 +588,14 @@ ScriptDriver::ScriptDriver(MugzapApplication& app, std::vector<ScriptStep> scrip
 
 void ScriptDriver::start() {
     app_.alerts()->setPresentedHandler([this](Gtk::Window&) { ++alertsPresented_; });
+    // Runs only when no handler before it kept the window open.
+    app_.window()->signal_close_request().connect(
+        [] {
+            std::printf("mugzap-app: the window closed\n");
+            std::fflush(stdout);
+            return false;
+        },
+        true);
     Glib::signal_timeout().connect([this] { return tick(); }, kTickMs);
 }
 

@@ -9,6 +9,10 @@
 //     expect-bar-inactive-while-loading
 //     watch-overlay PATH | expect-window TITLE | snapshot PATH | expect-file GLOB | quit
 //     launch-second PROGRAM URL | expect-facebook-session
+//     drop FILE | paste-file FILE | paste-data FILE TYPE | expect-screens N
+//     close-window | close-other-window | answer-alert LABEL | action NAME | expect-default-size W,H
+//     expect-appearance light|dark | expect-min-width W | expect-toast TEXT
+//     decoration-layout LAYOUT | expect-table-within W | expect-bar-hit-areas | tap-bar-item-corner N
 //
 // (coordinates in the top screen's root view space). A step that does not
 // come about within the timeout fails the run.

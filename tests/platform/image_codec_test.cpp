@@ -235,12 +235,7 @@ TEST(ImageCodec, BadInputGivesAClearError) {
     std::vector<std::uint8_t> corruptJpeg = jpeg;
     std::fill(corruptJpeg.begin() + 4, corruptJpeg.begin() + 40, 0x00);
 
-    struct Case {
-        const char* name;
-        std::vector<std::uint8_t> data;
-        ImageErrorCode code;
-    };
-    const Case cases[] = {
+    const test::BadImageCase cases[] = {
         {"empty", {}, ImageErrorCode::Empty},
         {"text", {'h', 'e', 'l', 'l', 'o'}, ImageErrorCode::NotAnImage},
         {"JPEG magic only", {0xFF, 0xD8, 0xFF}, ImageErrorCode::Corrupt},
@@ -254,13 +249,7 @@ TEST(ImageCodec, BadInputGivesAClearError) {
         {"truncated PNG", {png.begin(), png.begin() + static_cast<long>(png.size() / 2)}, ImageErrorCode::Corrupt},
         {"PNG of 20000 x 20000", withPngDimensions(png, 20000, 20000), ImageErrorCode::TooLarge},
     };
-    for (const Case& c : cases) {
-        auto decoded = decodeImage(c.data);
-        ASSERT_FALSE(decoded.ok()) << c.name;
-        EXPECT_EQ(decoded.error().domain, kImageErrorDomain) << c.name;
-        EXPECT_EQ(decoded.error().code, static_cast<int>(c.code)) << c.name << ": " << decoded.error().description;
-        EXPECT_FALSE(decoded.error().description.empty()) << c.name;
-    }
+    test::expectDecodeErrors(cases);
 }
 
 // A straight-alpha RGBA PNG of the pixels, optionally Adam7-interlaced: each pass a sparse picture of its own.

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <iterator>
 
+#include <gtest/gtest.h>
+
 namespace mugzap::test {
 
 Bitmap distinctPixels(int width, int height) {
@@ -76,6 +78,16 @@ std::vector<std::uint8_t> withExifOrientation(const std::vector<std::uint8_t>& j
     at = std::copy(app1.begin(), app1.end(), at);
     std::copy(jpeg.begin() + 2, jpeg.end(), at);
     return out;
+}
+
+void expectDecodeErrors(std::span<const BadImageCase> cases) {
+    for (const BadImageCase& c : cases) {
+        auto decoded = decodeImage(c.data);
+        ASSERT_FALSE(decoded.ok()) << c.name;
+        EXPECT_EQ(decoded.error().domain, kImageErrorDomain) << c.name;
+        EXPECT_EQ(decoded.error().code, static_cast<int>(c.code)) << c.name << ": " << decoded.error().description;
+        EXPECT_FALSE(decoded.error().description.empty()) << c.name;
+    }
 }
 
 }  // namespace mugzap::test
