@@ -109,8 +109,8 @@ PhotoInput::PhotoInput(Gtk::Widget& widget, PhotoInputHandlers handlers)
     // The widget keeps the target, and may outlive this object: the target holds the handlers weakly.
     target_->signal_drop().connect(
         [weak = WeakHandlers(handlers_)](const Glib::ValueBase& value, double, double) {
-            auto handlers = weak.lock();
-            return handlers && dropValue(*handlers, *value.gobj());
+            auto live = weak.lock();
+            return live && dropValue(*live, *value.gobj());
         },
         false);
     widget_.add_controller(target_);
