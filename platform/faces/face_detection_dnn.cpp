@@ -106,11 +106,14 @@ struct FaceDetector::Models {
     std::vector<FaceCandidate> findFaces(const cv::Mat& bgra, float scale) const {
         cv::Mat input = bgra;
         if (scale != 1) cv::resize(bgra, input, cv::Size(), scale, scale, cv::INTER_AREA);
-        const cv::Mat blob = yunetInput(input);
+        cv::Mat blob = yunetInput(input);
+        const int width = blob.size[3], height = blob.size[2];
+        // The network keeps its own copy of its input: ours goes before the network's working memory is taken.
         faceFinder.setInput(blob);
+        blob.release();
         std::vector<cv::Mat> outputs;
         faceFinder.forward(outputs, yunetOutputNames());
-        auto faces = decodeYunet(outputs, blob.size[3], blob.size[2], kMinFaceScore);
+        auto faces = decodeYunet(outputs, width, height, kMinFaceScore);
         for (FaceCandidate& face : faces) {
             face.box = {face.box.origin.x / scale, face.box.origin.y / scale, face.box.width() / scale,
                         face.box.height() / scale};
