@@ -20,7 +20,8 @@ packages=(
   libpango1.0-dev
   # cryptography
   libssl-dev openssl
-  # face detection: the bundled ONNX networks run on OpenCV's DNN module
+  # face detection: the bundled ONNX networks run on OpenCV's DNN module (imgproc is also
+  # the peer the image-filter benchmark runs beside)
   libopencv-core-dev libopencv-imgproc-dev libopencv-dnn-dev
   # preferences
   libsqlite3-dev
@@ -29,7 +30,7 @@ packages=(
   # the application on screen: GTK, libadwaita, sound, fonts, the desktop entry
   libgtkmm-4.0-dev libadwaita-1-dev libgstreamer1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libfontconfig-dev fonts-dejavu-core desktop-file-utils
-  # the in-app social-network login dialog: a web view in a modal window
+  # the social networks' login pages (the Graph dialog, the Twitter authorisation): a web view
   libwebkitgtk-6.0-dev
   # the mail hand-off to the desktop's mail client (xdg-email)
   xdg-utils
@@ -42,10 +43,6 @@ packages=(
   xvfb xauth dbus
   # HTTP: libcurl, and cpp-httplib for the stand-in servers of the tests
   libcurl4-openssl-dev libcpp-httplib-dev zlib1g-dev
-  # the peer the image-filter benchmark runs beside (optional: the build goes on without it)
-  libopencv-imgproc-dev
-  # the Twitter authorisation page: a web view on GTK 4
-  libwebkitgtk-6.0-dev
 )
 
 missing=()
