@@ -13,6 +13,7 @@
 #include "platform/runtime/main_queue.h"
 #include "sharing/tweet_sheet.h"
 #include "social/twitter/ruzorezev.h"
+#include "tests/gtk/window_snapshot.h"
 #include "tests/support/test_images.h"
 #include "tests/support/twitter_client_setup.h"
 
@@ -43,6 +44,8 @@ TEST_F(TwitterAuthorizationTest, AllowOnTheAuthorizePageEndsWithAnAccessToken) {
                                      [&](const std::optional<Error>& error) { failed = error; });
     ASSERT_TRUE(page->isPresented());
     ASSERT_TRUE(waitUntil([&] { return page->currentURL().find("/oauth/authorize?") != std::string::npos; }));
+    MainQueue::shared().runFor(1.5);  // drawn, for the snapshot
+    test::snapshotShownWindow("twitter-authorize.png");
     // The page is in once its Allow link exists; then the user presses it.
     for (int attempt = 0; attempt < 100 && !completed && !failed; ++attempt) {
         page->evaluateJavaScript("var a = document.getElementById('allow'); if (a) a.click();");
@@ -74,6 +77,7 @@ TEST_F(TwitterAuthorizationTest, TheTweetWindowCountsSendsAndClosesWhenPosted) {
     EXPECT_FALSE(window.canSend());
     window.setText("Posted from the window");
     ASSERT_TRUE(window.canSend());
+    test::snapshotShownWindow("tweet-window.png");
     window.pressSend();
     ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
     EXPECT_EQ(*result, TweetSheet::Result::Done);

@@ -11,6 +11,7 @@
 #include "social/graph/graph_errors.h"
 #include "social/graph/kt_facebook.h"
 #include "tests/support/graph_stand_in.h"
+#include "tests/gtk/window_snapshot.h"
 #include "tests/support/temporary_directory.h"
 
 namespace mugzap {
@@ -69,6 +70,7 @@ protected:
 
 TEST_F(WebLoginTest, FillingAndSubmittingTheFormSignsIn) {
     waitForPage();
+    test::snapshotShownWindow("facebook-login.png");
     // A link the user follows leaves for the browser; the dialog stays on its page.
     runScript("document.getElementById('help').click()");
     ASSERT_TRUE(queue.runUntil([&] { return !browser.openedURLs().empty(); }, 30));
