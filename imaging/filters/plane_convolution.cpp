@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "imaging/filters/row_bands.h"
+#include "imaging/filters/row_column_convolution.h"
 #include "imaging/filters/vector_clones.h"
 
 namespace mugzap::imaging::filters {
@@ -178,6 +179,12 @@ void convolveRow(const float* const* taps, const float* weights, int count, floa
 Bitmap convolveColours(const Bitmap& source, std::span<const Kernel> kernels, unsigned threads) {
     Bitmap result(source.width(), source.height(), source.alphaInfo());
     if (source.isEmpty()) return result;
+    if (isRowThenColumn(kernels)) {
+        forEachRowBand(source.height(), threads, [&](int first, int end) {
+            convolveRowThenColumn(source, result, kernels[0], kernels[1], first, end);
+        });
+        return result;
+    }
     forEachRowBand(source.height(), threads,
                    [&](int first, int end) { convolveBand(source, result, kernels, first, end); });
     return result;
