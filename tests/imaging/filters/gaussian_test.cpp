@@ -87,6 +87,19 @@ TEST(GaussianBlur, TwoPassesAreTheRowKernelAcrossThenDownItsBytes) {
     EXPECT_EQ(test::maxDifference(imageByApplyingGaussianBlurOfSize(in, 7, 6).bitmap(), down.bitmap()), 0);
 }
 
+TEST(GaussianBlur, ThinAndSmallPicturesMatchTheDirectSumsPassByPass) {
+    std::vector<float> row;
+    for (int i = 0; i < 7; ++i) row.push_back(gaussianValueFor(static_cast<float>(i - 3), 6));
+    normaliseMatrix(row);
+    // Shorter than the kernel, one pixel thin either way, and a few rows fewer than a band.
+    for (auto [width, height] : {std::pair{1, 40}, {40, 1}, {1, 1}, {2, 3}, {16, 14}, {8, 8}, {5, 67}}) {
+        const Bitmap in = test::randomPixels(width, height, static_cast<std::uint32_t>(width * 100 + height));
+        const Bitmap down = test::referenceConvolution(test::referenceConvolution(in, row, 1, 7), row, 7, 1);
+        const Image out = imageByApplyingGaussianBlurOfSize(Image(in), 7, 6);
+        EXPECT_LE(test::maxDifference(out.bitmap(), down), 2) << width << " x " << height;
+    }
+}
+
 TEST(GaussianBlur, OnePassIsTheNormalisedKernel) {
     const Bitmap in = test::randomPixels(20, 16, 5);
     std::vector<float> kernel;
