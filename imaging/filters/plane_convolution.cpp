@@ -1,9 +1,9 @@
 #include "imaging/filters/plane_convolution.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 
+#include "imaging/filters/interleaved_rows.h"
 #include "imaging/filters/row_bands.h"
 #include "imaging/filters/row_column_convolution.h"
 #include "imaging/filters/vector_clones.h"
@@ -12,8 +12,8 @@ namespace mugzap::imaging::filters {
 
 namespace {
 
-// Output rows worked on at a time: a channel's float rows, with the kernels'
-// margins, stay within the second-level cache for photos a few thousand wide.
+// Output rows worked on at a time: the float rows, with the kernels' margins,
+// stay within the second-level cache for photos a couple of thousand wide.
 constexpr int kStripRows = 16;
 // Columns worked at a time: fifteen input rows of them fill half a first-level cache.
 constexpr int kTileFloats = 512;
@@ -46,12 +46,12 @@ template <int N>
     std::memcpy(out + j, sums, sizeof sums);
 }
 
-// Rows [first, first + count) of one colour channel, each `width` floats. Rows
-// start a cache line past a multiple of 4 KiB apart: the tall kernels read many
-// rows at once, which would otherwise all fall into the same cache sets. Each
-// stage's strip also starts `lead` floats into its buffer, so that a stage
-// reading row y of one strip and writing row y of the next does not hit the
-// same sets either (large buffers all start on a page).
+// Rows [first, first + count), each `width` floats. Rows start a cache line
+// past a multiple of 4 KiB apart: the tall kernels read many rows at once,
+// which would otherwise all fall into the same cache sets. Each stage's strip
+// also starts `lead` floats into its buffer, so that a stage reading row y of
+// one strip and writing row y of the next does not hit the same sets either
+// (large buffers all start on a page).
 class FloatStrip {
 public:
     void reset(int first, int count, int width, std::size_t lead) {
@@ -69,35 +69,22 @@ private:
     std::vector<float> values_;
 };
 
-MUGZAP_VECTOR_CLONES
-void loadChannel(const std::uint32_t* words, int width, int shift, float* out) {
-    for (int x = 0; x < width; ++x) out[x] = static_cast<float>((words[x] >> shift) & 0xFF);
-}
-
-// The channel's byte values into its place in the result; the first channel also brings the alpha.
-MUGZAP_VECTOR_CLONES
-void storeChannel(const std::uint32_t* source, const float* values, int width, int shift, bool first,
-                  std::uint32_t* out) {
-    if (first)
-        for (int x = 0; x < width; ++x)
-            out[x] = (source[x] & 0xFF000000u) | (static_cast<std::uint32_t>(static_cast<int>(values[x])) << shift);
-    else
-        for (int x = 0; x < width; ++x) out[x] |= static_cast<std::uint32_t>(static_cast<int>(values[x])) << shift;
-}
-
 // The rows of the kernel's input that its outputs [first, end) read, within the image.
 std::pair<int, int> inputRows(const Kernel& k, int first, int end, int height) {
     const int r = k.rows / 2;
     return {std::max(0, first - r), std::min(height, end - r + k.rows - 1)};
 }
 
-// Output rows [first, end) of one kernel from the strip in, into the strip out.
-// The rows are worked in columns of kTileFloats, all rows of one column before
-// the next, so that a tall kernel's input rows stay in the first-level cache
-// from one output row to the next.
+// Output rows [first, end) of one kernel from the strip in, into the strip out,
+// both kLanes floats a pixel: a pixel's neighbour q columns over is kLanes × q
+// floats over, and every float is summed on its own. The rows are worked in
+// columns of kTileFloats, all rows of one column before the next, so that a
+// tall kernel's input rows stay in the first-level cache from one output row
+// to the next.
 void convolveStrip(const Kernel& k, FloatStrip& in, FloatStrip& out, int first, int end, int width, int height) {
     const int r = k.rows / 2, c = k.cols / 2;
-    const int begin = c, stop = width - (k.cols - 1 - c);  // interior columns
+    const int floatsWide = kLanes * width;
+    const int begin = kLanes * c, stop = kLanes * (width - (k.cols - 1 - c));  // interior columns, in floats
     std::vector<float> weights;
     std::vector<std::pair<int, int>> offsets;  // row and column of each weight that is not 0
     for (int p = 0; p < k.rows; ++p)
@@ -105,7 +92,7 @@ void convolveStrip(const Kernel& k, FloatStrip& in, FloatStrip& out, int first, 
             const float w = k.weights[static_cast<std::size_t>(p * k.cols + q)];
             if (w == 0.0f) continue;  // adds nothing
             weights.push_back(w);
-            offsets.emplace_back(p - r, q - c);
+            offsets.emplace_back(p - r, kLanes * (q - c));
         }
     const auto count = static_cast<int>(weights.size());
     // The taps of every interior output row, one after the other.
@@ -115,13 +102,13 @@ void convolveStrip(const Kernel& k, FloatStrip& in, FloatStrip& out, int first, 
         float* row = out.row(y);
         const bool inside = y - r >= 0 && y - r + k.rows <= height && begin < stop;
         if (!inside) {
-            std::fill_n(row, width, 0.0f);
+            std::fill_n(row, floatsWide, 0.0f);
             continue;
         }
         insideFirst = std::min(insideFirst, y), insideEnd = y + 1;
         for (const auto& [dy, dx] : offsets) taps.push_back(in.row(y + dy) + dx);
         std::fill_n(row, begin, 0.0f);
-        std::fill(row + stop, row + width, 0.0f);
+        std::fill(row + stop, row + floatsWide, 0.0f);
     }
     for (int tile = begin; tile < stop; tile += kTileFloats) {
         const int tileEnd = std::min(stop, tile + kTileFloats);
@@ -147,17 +134,11 @@ void convolveBand(const Bitmap& source, Bitmap& result, std::span<const Kernel> 
         for (std::size_t i = kernels.size(); i-- > 0;)
             rows[i] = inputRows(kernels[i], rows[i + 1].first, rows[i + 1].second, height);
         for (std::size_t i = 0; i < strips.size(); ++i)
-            strips[i].reset(rows[i].first, rows[i].second - rows[i].first, width, 40 * (i + 1));
-        // One channel at a time through every stage, so that the strips stay in the cache.
-        for (const int shift : {16, 8, 0}) {
-            for (int y = rows[0].first; y < rows[0].second; ++y)
-                loadChannel(source.row(y), width, shift, strips[0].row(y));
-            for (std::size_t i = 0; i < kernels.size(); ++i)
-                convolveStrip(kernels[i], strips[i], strips[i + 1], rows[i + 1].first, rows[i + 1].second, width,
-                              height);
-            for (int y = first; y < end; ++y)
-                storeChannel(source.row(y), strips.back().row(y), width, shift, shift == 16, result.row(y));
-        }
+            strips[i].reset(rows[i].first, rows[i].second - rows[i].first, kLanes * width, 40 * (i + 1));
+        for (int y = rows[0].first; y < rows[0].second; ++y) loadRow(source.row(y), width, strips[0].row(y));
+        for (std::size_t i = 0; i < kernels.size(); ++i)
+            convolveStrip(kernels[i], strips[i], strips[i + 1], rows[i + 1].first, rows[i + 1].second, width, height);
+        for (int y = first; y < end; ++y) storeRow(strips.back().row(y), source.row(y), width, result.row(y));
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Convolution of a bitmap's colour channels on single-precision float rows:
-// the one loop behind every kernel filter. Work goes in strips of rows, all
-// three channels at a time, so the float rows stay in the cache.
+// the one loop behind every kernel filter. Work goes in strips of rows, the
+// channels interleaved as the bitmap holds them, so the float rows stay in the
+// cache and each row is converted once.
 
 #include <span>
 #include <vector>

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "imaging/filters/interleaved_rows.h"
 #include "imaging/filters/vector_clones.h"
 
 namespace mugzap::imaging::filters {
@@ -14,9 +15,6 @@ namespace {
 // Eight floats, one AVX register (two SSE ones in the plain build).
 using Floats8 = float __attribute__((vector_size(32)));
 using Ints8 = int __attribute__((vector_size(32)));
-// Each pixel is three floats, its colour bytes in the order they lie in memory;
-// alpha is copied from the source, never convolved.
-constexpr int kLanes = 3;
 // Floats worked at a time: eight sums in flight keep the adders busy.
 constexpr int kBlock = 64;
 
@@ -101,22 +99,6 @@ void sumColumns(const float* const* rows, const float* weights, int m, float* co
         for (int j = 0; j < end; j += 16) columnBlock<kColumnRows, 2>(rows, weights, m, outs, j);
     else
         for (int j = 0; j < end; j += kBlock) columnBlock<1, kBlock / 8>(rows, weights, m, outs, j);
-}
-
-MUGZAP_VECTOR_CLONES
-void loadRow(const std::uint32_t* words, int width, float* out) {
-    for (int x = 0; x < width; ++x)
-        for (int k = 0; k < kLanes; ++k) out[kLanes * x + k] = static_cast<float>((words[x] >> (8 * k)) & 0xFF);
-}
-
-MUGZAP_VECTOR_CLONES
-void storeRow(const float* values, const std::uint32_t* source, int width, std::uint32_t* out) {
-    for (int x = 0; x < width; ++x) {
-        std::uint32_t w = source[x] & 0xFF000000u;
-        for (int k = 0; k < kLanes; ++k)
-            w |= static_cast<std::uint32_t>(static_cast<int>(values[kLanes * x + k])) << (8 * k);
-        out[x] = w;
-    }
 }
 
 // Each weight eight times over, ready to load into all lanes of a sum.
