@@ -22,6 +22,7 @@ constexpr float kMinimumHitSide = 44;
 MainWindow::MainWindow(Animator& animator)
     : animator_(animator),
       column_(Gtk::Orientation::VERTICAL, 0),
+      leftButtons_(Gtk::Orientation::HORIZONTAL, 0),
       leftItems_(Gtk::Orientation::HORIZONTAL, 0),
       rightItems_(Gtk::Orientation::HORIZONTAL, 0) {
     set_title("Mugzap");
@@ -29,22 +30,25 @@ MainWindow::MainWindow(Animator& animator)
     set_size_request(240, 360);
     add_css_class("mugzap");
 
-    for (Gtk::Widget* button : std::initializer_list<Gtk::Widget*>{&back_, &close_, &menu_})
+    for (Gtk::Widget* button : std::initializer_list<Gtk::Widget*>{&back_, &close_, &closeAtEnd_, &menu_})
         button->add_css_class("bar-button");
     back_.set_icon_name("go-previous-symbolic");
     back_.signal_clicked().connect([this] { popScreen(true); });
     close_.signal_clicked().connect([this] { closeTopModal(); });
+    closeAtEnd_.signal_clicked().connect([this] { closeTopModal(); });
     title_.add_css_class("title");
     // On a phone-narrow bar the title gives way rather than pushing the window wider.
     title_.set_ellipsize(Pango::EllipsizeMode::END);
     bar_.set_title_widget(title_);
     bar_.pack_start(back_);
     bar_.pack_start(close_);
+    bar_.pack_start(leftButtons_);
     bar_.pack_start(leftItems_);
     menu_.set_icon_name("open-menu-symbolic");
     menu_.set_tooltip_text("Main Menu");
     menu_.set_visible(false);
     bar_.pack_end(menu_);
+    bar_.pack_end(closeAtEnd_);
     bar_.pack_end(rightItems_);
     bar_.add_css_class("titlebar");
     noTitlebar_.set_visible(false);
@@ -247,7 +251,7 @@ Gtk::Widget& MainWindow::barScene(const std::shared_ptr<View>& item) {
 }
 
 void MainWindow::updateBar() {
-    for (auto* box : {&leftItems_, &rightItems_})
+    for (auto* box : {&leftButtons_, &leftItems_, &rightItems_})
         while (auto* child = box->get_first_child()) box->remove(*child);
     bar_.set_title_widget(title_);
     // A bar item's own tap can change the bar (pushing a screen): its scene goes once that tap is over.
@@ -258,8 +262,17 @@ void MainWindow::updateBar() {
     const Page& top = pages_.back();
     title_.set_text(top.screen.title.empty() ? "Mugzap" : top.screen.title);
     back_.set_visible(!top.modal && pages_.size() > 1);
-    close_.set_visible(top.modal && top.screen.close);
-    close_.set_label(top.screen.closeButtonTitle.empty() ? "Done" : top.screen.closeButtonTitle);
+    const bool closes = top.modal && top.screen.close;
+    close_.set_visible(closes && !top.screen.closeButtonAtEnd);
+    closeAtEnd_.set_visible(closes && top.screen.closeButtonAtEnd);
+    for (Gtk::Button* button : {&close_, &closeAtEnd_})
+        button->set_label(top.screen.closeButtonTitle.empty() ? "Done" : top.screen.closeButtonTitle);
+    for (const BarButton& item : top.screen.leftBarButtons) {
+        auto* button = Gtk::make_managed<Gtk::Button>(item.title);
+        button->add_css_class("bar-button");
+        button->signal_clicked().connect(item.action);
+        leftButtons_.append(*button);
+    }
     auto addItems = [this](Gtk::Box& box, const std::vector<std::shared_ptr<View>>& items, bool reversed) {
         std::vector<std::shared_ptr<View>> ordered(items);
         // The first right item sits at the bar's right edge.
@@ -276,7 +289,8 @@ void MainWindow::updateBar() {
 void MainWindow::updateBarSensitivity() {
     const bool on =
         pages_.empty() || !pages_.back().screen.barInteraction || pages_.back().screen.barInteraction->isEnabled();
-    for (Gtk::Widget* widget : std::initializer_list<Gtk::Widget*>{&back_, &close_, &leftItems_, &rightItems_})
+    for (Gtk::Widget* widget :
+         std::initializer_list<Gtk::Widget*>{&back_, &close_, &closeAtEnd_, &leftButtons_, &leftItems_, &rightItems_})
         widget->set_sensitive(on);
     if (Gtk::Widget* titleWidget = bar_.get_title_widget()) titleWidget->set_sensitive(on);
 }

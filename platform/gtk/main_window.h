@@ -84,10 +84,10 @@ private:
     Gtk::Box column_;
     std::unique_ptr<SceneWidget> windowOverlayScene_;
     Gtk::HeaderBar bar_;
-    Gtk::Button back_, close_;
+    Gtk::Button back_, close_, closeAtEnd_;
     Gtk::MenuButton menu_;
     Gtk::Label title_;
-    Gtk::Box leftItems_, rightItems_;
+    Gtk::Box leftButtons_, leftItems_, rightItems_;
     Gtk::Overlay layers_;
     Gtk::Stack stack_;
     std::unique_ptr<SceneWidget> screensOverlayScene_;

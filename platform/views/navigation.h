@@ -35,6 +35,12 @@ private:
     std::function<void()> changed_;
 };
 
+// A text button of the bar, drawn by the host in its own style.
+struct BarButton {
+    std::string title;
+    std::function<void()> action;
+};
+
 struct Screen {
     std::string title;
     // The content area's root view, from makeScreenWindow.
@@ -45,6 +51,10 @@ struct Screen {
     // For a modal screen: the title of the bar button that closes it, and what it does.
     std::string closeButtonTitle;
     std::function<void()> close;
+    // Whether the close button stands at the bar's end rather than at its start.
+    bool closeButtonAtEnd = false;
+    // Text buttons at the bar's start, after the back or close button.
+    std::vector<BarButton> leftBarButtons;
     // A view shown in place of the title, when there is one.
     std::shared_ptr<View> titleView;
     // The content area took a new size (the window was resized or turned); absent: the screen keeps its size.

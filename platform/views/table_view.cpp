@@ -55,9 +55,26 @@ void TableViewCell::setAccessoryView(std::shared_ptr<View> accessory) {
     layoutSubviews();
 }
 
+void TableViewCell::setImage(Image image) {
+    if (imageView_) imageView_->removeFromSuperview();
+    imageView_.reset();
+    if (image) {
+        imageView_ = ImageView::make(Rect(0, 0, kImageSide, kImageSide), std::move(image));
+        imageView_->setContentMode(ViewContentMode::ScaleAspectFit);
+        imageView_->setUserInteractionEnabled(false);
+        addSubview(imageView_);
+    }
+    layoutSubviews();
+}
+
 void TableViewCell::layoutSubviews() {
     const float width = bounds().width();
-    textLabel_->setFrame(Rect(kTitleInset, 0, width - 2 * kTitleInset, kRowHeight));
+    float titleX = kTitleInset;
+    if (imageView_) {
+        imageView_->setFrame(Rect(kTitleInset, (kRowHeight - kImageSide) / 2, kImageSide, kImageSide));
+        titleX += kImageSide + kTitleInset;
+    }
+    textLabel_->setFrame(Rect(titleX, 0, width - titleX - kTitleInset, kRowHeight));
     if (!accessory_) return;
     const Size size = accessory_->bounds().size;
     accessory_->setFrame(

@@ -2,12 +2,14 @@
 // A grouped table: sections stacked top to bottom, each with an optional
 // header view, its rows on a rounded white card, and an optional footer view.
 // Rows are cells with a title on the left and an accessory view on the
-// right. The table holds no data source: the owner makes the cells.
+// right, and optionally a picture before the title. The table holds no data
+// source: the owner makes the cells.
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/views/image_view.h"
 #include "platform/views/label.h"
 
 namespace mugzap {
@@ -16,6 +18,7 @@ class TableViewCell : public View {
 public:
     static constexpr float kRowHeight = 44;
     static constexpr float kAccessoryMargin = 10;
+    static constexpr float kImageSide = 29;
 
     static std::shared_ptr<TableViewCell> make(const std::string& title, float width);
     TableViewCell(const std::string& title, float width);
@@ -25,12 +28,16 @@ public:
     // The view at the cell's right edge, vertically centred; nullptr clears it.
     void setAccessoryView(std::shared_ptr<View> accessory);
     const std::shared_ptr<View>& accessoryView() const { return accessory_; }
+    // The picture before the title, fitted into a square; a null image takes it away.
+    void setImage(Image image);
+    const std::shared_ptr<ImageView>& imageView() const { return imageView_; }
     // Places the title and the accessory for the cell's current width.
     void layoutSubviews();
 
 private:
     std::shared_ptr<Label> textLabel_;
     std::shared_ptr<View> accessory_;
+    std::shared_ptr<ImageView> imageView_;
 };
 
 struct TableViewSection {
