@@ -255,6 +255,14 @@ void doneMark(cairo_t* cr, double, double h, const char* label) {
     centredText(cr, label, h + (95 - h) / 2, h / 2 - 0.5, 14, {0.2, 0.6, 0.25});
 }
 
+// A row icon of the info screen: a rounded tile with a symbol on it.
+void tile(cairo_t* cr, double s, Rgb fill, const std::function<void(cairo_t*, double)>& symbol) {
+    roundedRect(cr, 0.5, 0.5, s - 1, s - 1, s / 5);
+    color(cr, fill);
+    cairo_fill(cr);
+    symbol(cr, s);
+}
+
 struct Artwork {
     const char* name;
     double width, height;
@@ -455,6 +463,74 @@ std::vector<Artwork> artworks() {
         {"UpgradeButtonGlow", 120, 32, [](cairo_t* cr, double w, double h) { upgradeButton(cr, w, h, kBlue, 1); }},
         {"translucent", 320, 436, [](cairo_t* cr, double w, double h) { instructions(cr, w, h); }},
         {"LandscapeInstruction", 480, 268, [](cairo_t* cr, double w, double h) { instructions(cr, w, h); }},
+        // The info screen: its paper, the follow rows' icons, and the maker's other apps.
+        {"BackgroundEdited", 320, 480,
+         [](cairo_t* cr, double w, double h) {
+             paperWithShadow(cr, w, h, {0.98, 0.62, 0.3}, {0.86, 0.38, 0.12}, kInk, 0.35);
+         }},
+        {"FBThumb", 29, 29,
+         [](cairo_t* cr, double w, double) {
+             tile(cr, w, kBlue, [](cairo_t* c, double s) { centredText(c, "f", s / 2 + 1, s / 2 + 2, 22, {1, 1, 1}); });
+         }},
+        {"TwitterThumb", 29, 29,
+         [](cairo_t* cr, double w, double) {
+             tile(cr, w, {0.25, 0.6, 0.92}, [](cairo_t* c, double s) {
+                 // A small bird: a round body, a head and a beak.
+                 color(c, {1, 1, 1});
+                 cairo_arc(c, s / 2 - 1, s / 2 + 2, 7, 0, 2 * pi);
+                 cairo_fill(c);
+                 cairo_arc(c, s / 2 + 5, s / 2 - 4, 4, 0, 2 * pi);
+                 cairo_fill(c);
+                 cairo_move_to(c, s / 2 + 8, s / 2 - 5);
+                 cairo_line_to(c, s / 2 + 12, s / 2 - 4);
+                 cairo_line_to(c, s / 2 + 8, s / 2 - 2);
+                 cairo_fill(c);
+             });
+         }},
+        {"InstagramThumb", 29, 29,
+         [](cairo_t* cr, double w, double) {
+             tile(cr, w, {0.76, 0.2, 0.55}, [](cairo_t* c, double s) {
+                 color(c, {1, 1, 1});
+                 cairo_set_line_width(c, 2);
+                 roundedRect(c, 6, 6, s - 12, s - 12, 4);
+                 cairo_stroke(c);
+                 cairo_arc(c, s / 2, s / 2, 4, 0, 2 * pi);
+                 cairo_stroke(c);
+                 cairo_arc(c, s - 10, 10, 1.2, 0, 2 * pi);
+                 cairo_fill(c);
+             });
+         }},
+        {"MugTradeThumb", 29, 29,
+         [](cairo_t* cr, double w, double) {
+             tile(cr, w, kBlue, [](cairo_t* c, double s) {
+                 face(c, s / 2 - 5, s / 2 + 1, 6, {1, 0.82, 0.55}, -0.2);
+                 face(c, s / 2 + 6, s / 2 + 1, 6, {0.9, 0.7, 0.5}, 0.2);
+             });
+         }},
+        {"MoustacheBashThumb", 29, 29,
+         [](cairo_t* cr, double w, double) {
+             tile(cr, w, {0.3, 0.55, 0.3}, [](cairo_t* c, double s) {
+                 face(c, s / 2, s / 2, 9, {1, 0.82, 0.55});
+                 color(c, kInk);
+                 cairo_move_to(c, s / 2 - 7, s / 2 + 4);
+                 cairo_curve_to(c, s / 2 - 4, s / 2, s / 2 - 1, s / 2 + 2, s / 2, s / 2 + 3);
+                 cairo_curve_to(c, s / 2 + 1, s / 2 + 2, s / 2 + 4, s / 2, s / 2 + 7, s / 2 + 4);
+                 cairo_curve_to(c, s / 2 + 3, s / 2 + 6, s / 2 + 1, s / 2 + 5, s / 2, s / 2 + 4);
+                 cairo_curve_to(c, s / 2 - 1, s / 2 + 5, s / 2 - 3, s / 2 + 6, s / 2 - 7, s / 2 + 4);
+                 cairo_fill(c);
+             });
+         }},
+        {"BobbleMeThumb", 29, 29,
+         [](cairo_t* cr, double w, double) {
+             tile(cr, w, kDeepOrange, [](cairo_t* c, double s) {
+                 color(c, {1, 1, 1});
+                 cairo_set_line_width(c, 2);
+                 cairo_move_to(c, s / 2, s / 2 + 4);
+                 cairo_line_to(c, s / 2, s - 4);
+                 cairo_stroke(c);
+                 face(c, s / 2, s / 2 - 2, 8, {1, 0.82, 0.55}, 0.3);
+             });
+         }},
         {"mugzap", 128, 128,
          [](cairo_t* cr, double w, double h) {
              roundedRect(cr, 4, 4, w - 8, h - 8, 26);

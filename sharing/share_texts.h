@@ -15,6 +15,11 @@ inline constexpr const char* kInstagramStorePage = "https://apps.apple.com/app/i
 inline constexpr const char* kInstagramCaption = "This #mugzap app is absurd! Via @mugzap";
 inline constexpr const char* kInstagramCaptionKey = "InstagramCaption";
 inline constexpr const char* kInstagramTypeIdentifier = "com.instagram.photo";
+// The product's page on the social network (its numeric ID for the network's app, its web
+// address for the browser) and its Instagram account.
+inline constexpr const char* kFacebookPageId = "301416206630423";
+inline constexpr const char* kFacebookPageWebAddress = "https://www.facebook.com/mugzap";
+inline constexpr const char* kInstagramFollowUrl = "instagram://user?username=mugzap";
 inline constexpr const char* kEmailSubject = "This app is hilarious!";
 inline constexpr const char* kEmailAttachmentName = "Mugzapped.png";
 

@@ -25,6 +25,7 @@
 #include "sharing/tweet_sheet.h"
 #include "social/graph/facebook_permissions.h"
 #include "ui/progress_overlay.h"
+#include "ui/section_header.h"
 
 namespace mugzap {
 
@@ -42,17 +43,6 @@ constexpr float kEncourageFontSize = 40;
 constexpr double kEncourageFadeIn = 0.5;
 constexpr double kEncourageFadeOut = 1.0;
 const char* const kRowTitles[] = {"Facebook", "Twitter", "Instagram", "Email", "Save to Library"};
-
-std::shared_ptr<View> sectionHeader(const std::string& text) {
-    auto header = View::make(Rect(0, 200, 300, 244));
-    auto label = Label::make(Rect(15, 0, 300, 30));
-    label->setFont(kBoldSystemFont, 15);
-    label->setTextColor({1, 1, 1, 1});
-    label->setShadow(Color{0, 0, 0, 1}, {0, 2});
-    label->setText(text);
-    header->addSubview(label);
-    return header;
-}
 
 void showOverlayError(ProgressOverlay* overlay, const std::string& status) {
     if (overlay) overlay->showPicture(ProgressOverlay::Picture::Error, {}, status, kProgressOverlayPictureDuration);

@@ -99,6 +99,15 @@ void TwitterUtil::followThisUser(const TwitterUtilServices& services, const std:
 
 KTOAuthRequest TwitterUtil::tweetRequest(const TwitterUtilServices& services, const TwitterAccount& account,
                                          const Image& image, const std::string& caption) {
+    if (image.isNull()) {
+        // Without a picture it is a plain status update.
+        RUZorezevRequest update("statuses/update", RUZorezevRequest::POST, services.hosts);
+        update.addParameter(caption, "status");
+        update.setConsumer(services.consumer);
+        update.setToken(tokenOf(account));
+        update.prepare();
+        return update;
+    }
     KTOAuthRequest request(services.hosts.uploadBase + "statuses/update_with_media.json", services.consumer,
                            tokenOf(account));
     request.httpMethod = "POST";

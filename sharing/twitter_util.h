@@ -52,7 +52,8 @@ public:
     // The first account, asking for an authorisation when there is none. Main thread.
     static void firstAccount(const TwitterUtilServices& services,
                              std::function<void(std::optional<TwitterAccount>)> completion);
-    // The post-with-media request for the account: the picture as PNG and the caption.
+    // The post-with-media request for the account: the picture as PNG and the caption; for a
+    // null picture, the status update with the caption alone.
     static KTOAuthRequest tweetRequest(const TwitterUtilServices& services, const TwitterAccount& account,
                                        const Image& image, const std::string& caption);
     // Sends the request on a thread of its own; completion gets the status (0: no

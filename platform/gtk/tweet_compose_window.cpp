@@ -50,6 +50,8 @@ TweetComposeWindow::TweetComposeWindow(Gtk::Window* parent, const std::string& t
     box->append(error_);
     picture_.set_paintable(textureOf(picture));
     picture_.set_size_request(-1, kPictureHeight);
+    // A tweet without a picture (a recommendation of the app) leaves no empty space for one.
+    picture_.set_visible(!picture.isNull());
     box->append(picture_);
     window_.set_child(*box);
 

@@ -16,6 +16,7 @@
 #include "platform/host/url_opening.h"
 #include "platform/storage/user_defaults.h"
 #include "platform/views/animator.h"
+#include "tests/support/logged_events.h"
 #include "tests/support/temporary_directory.h"
 #include "ui/progress_overlay.h"
 
@@ -73,17 +74,7 @@ struct ShellFixture {
     }
 
     // The analytics log's names, in order.
-    std::vector<std::string> loggedNames() const {
-        std::vector<std::string> names;
-        std::ifstream in(analytics.logFile());
-        for (std::string line; std::getline(in, line);) {
-            const auto at = line.find("\"name\":\"");
-            if (at == std::string::npos) continue;
-            const auto start = at + 8;
-            names.push_back(line.substr(start, line.find('"', start) - start));
-        }
-        return names;
-    }
+    std::vector<std::string> loggedNames() const { return loggedEventNames(analytics); }
 };
 
 }  // namespace mugzap::test

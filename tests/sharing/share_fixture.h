@@ -29,9 +29,10 @@
 #include "sharing/share_texts.h"
 #include "sharing/tweet_sheet.h"
 #include "social/graph/facebook_permissions.h"
+#include "tests/support/logged_events.h"
 #include "tests/support/temporary_directory.h"
 #include "tests/support/test_images.h"
-#include "tests/support/twitter_client_setup.h"
+#include "tests/support/twitter_util_setup.h"
 #include "ui/progress_overlay.h"
 
 namespace mugzap {
@@ -96,15 +97,7 @@ protected:
         RatingPrompt::sharedInstance()->waitUntilIdle();
         return defaults->integerForKey("kRatingPromptSignificantEventCount");
     }
-    std::vector<std::string> loggedNames() const {
-        std::vector<std::string> names;
-        std::ifstream in(analytics.logFile());
-        for (std::string line; std::getline(in, line);) {
-            const auto at = line.find("\"name\":\"");
-            if (at != std::string::npos) names.push_back(line.substr(at + 8, line.find('"', at + 8) - at - 8));
-        }
-        return names;
-    }
+    std::vector<std::string> loggedNames() const { return test::loggedEventNames(analytics); }
     Alert onlyAlert() {
         EXPECT_EQ(alerts.visibleAlerts().size(), 1u);
         return alerts.visibleAlerts().empty() ? Alert{} : alerts.visibleAlerts().front();

@@ -347,14 +347,7 @@ TEST_F(ShareTest, CancelsAndFailuresReturnTheRowToItsButton) {
 TEST_F(ShareTest, TwitterTweetsTheWatermarkedPictureThroughTheSheetAndFollowsTheProduct) {
     test::TwitterStandIn server;
     TwitterAccountStore accounts(*defaults, alerts);
-    twitter = {defaults.get(),
-               &alerts,
-               &overlay,
-               nullptr,
-               &accounts,
-               {test::TwitterStandIn::kConsumerKey, test::TwitterStandIn::kConsumerSecret},
-               test::standInHosts(server),
-               nullptr};
+    twitter = test::standInTwitter(server, *defaults, alerts, overlay, accounts);
     const auto [key, secret] = server.issueAccessToken();
     accounts.saveAccount({"tester", "1", key, secret});
     defaults->setBool(TwitterAccountStore::kConsentKey, true);
