@@ -9,6 +9,7 @@
 #include "app/home_view_controller.h"
 #include "app/link_share_helper.h"
 #include "app/maker_sdk.h"
+#include "app/outside_services.h"
 #include "app/rating_prompt.h"
 #include "editor/zira_dorev_view_controller.h"
 #include "platform/host/audio_gstreamer.h"
@@ -41,6 +42,7 @@
 #include "platform/host/twitter_accounts.h"
 #include "platform/runtime/notification_center.h"
 #include "app/tweet_sheet_window.h"
+#include "info/desktop_info.h"
 #include "sharing/desktop_sharing.h"
 #include "social/twitter/ruzorezev.h"
 #include "social/graph/facebook_permissions.h"
@@ -55,10 +57,6 @@ namespace {
 constexpr const char* kApplicationId = "io.github.mugzap.Mugzap";
 constexpr const char* kBundleVersion = "0.1";
 constexpr int kMugzapItunesId = 651409410;
-// The product's Twitter application. No key has been issued for the desktop yet:
-// until one is, Twitter stays "not accessible" and following opens the profile page.
-constexpr const char* kTwitterConsumerKey = "";
-constexpr const char* kTwitterConsumerSecret = "";
 // The window's size as the user left it, in the user defaults.
 constexpr const char* kWindowWidthKey = "MugzapWindowWidth";
 constexpr const char* kWindowHeightKey = "MugzapWindowHeight";
@@ -176,7 +174,8 @@ void MugzapApplication::launch() {
     picker_ = std::make_unique<PhotoSourcePicker>(cameraAvailable_, *library_, *camera_);
     audio_ = std::make_unique<GStreamerAudioServices>();
 
-    storeHandOff_ = std::make_unique<linkShareHelper>(urls_, VLQNetworking::sharedInstance());
+    const OutsideServices& outside = outsideServices();
+    storeHandOff_ = std::make_unique<linkShareHelper>(urls_, VLQNetworking::sharedInstance(), outside.store);
     auto context = ScreenContext::of(queue, *animator_, *alerts_, urls_, audio_.get(), &standardUserDefaults(),
                                      &UsageAnalytics::sharedInstance());
     context.appearance = &appearance_;
@@ -205,12 +204,17 @@ void MugzapApplication::launch() {
     rating.bundleVersion = kBundleVersion;
     rating.appStoreId = kMugzapItunesId;
     rating.storePage = [this] { return storeHandOff_->handOffURL(std::to_string(kMugzapItunesId)); };
+    rating.networkCheckURL = outside.networkCheck;
     RatingPrompt::setSharedInstance(RatingPrompt::make(standardUserDefaults(), *alerts_, urls_, rating));
     KTFacebookEnvironment graph;
     graph.defaults = &standardUserDefaults();
     graph.urls = &urls_;
     graph.webDialogs = webKitDialogPresenter([this]() -> Gtk::Window* { return window_.get(); });
+    graph.graphBaseURL = outside.graph;
+    graph.dialogBaseURL = outside.graphDialog;
+    graph.mobileDialogBaseURL = outside.graphBrowserDialog;
     facebook_ = std::make_unique<KTFacebook>(graph);
+    facebook_->setUseSSO(outside.graphSingleSignOn);
     // Every fresh login's token goes to the maker SDK's shared identity, for the sister apps.
     FacebookTokenHandOff registerVelqorFacebookToken = [this](const std::string& token) {
         if (makerSdk_) makerSdk_->registerFacebookToken(token);
@@ -222,6 +226,10 @@ void MugzapApplication::launch() {
             RatingPrompt::userDidSignificantEvent(true);
         },
         facebook_.get(), registerVelqorFacebookToken);
+    info_ = std::make_unique<DesktopInfo>(context, ProgressOverlay::sharedView(), *window_, facebook_.get(),
+                                          registerVelqorFacebookToken);
+    info_->setUserDidSignificantEvent([] { RatingPrompt::userDidSignificantEvent(true); });
+    home.presentInfo = [this] { info_->presentInfo(); };
     home.loginToFacebook = [this, registerVelqorFacebookToken](std::function<void()> onSuccess,
                                                                std::function<void(const std::string&)> onError) {
         facebook_->loginWithPermissions(
@@ -250,11 +258,13 @@ void MugzapApplication::launch() {
         if (twitter_.consumer.key.empty()) urls_.openURL("https://twitter.com/" + user);
         else TwitterUtil::followThisUser(twitter_, user, true);
     };
+    info_->setFollowOnTwitter(home.followOnTwitter);
 
     // The SDK describes the display it cannot ask for itself.
     (void)VLQDevice::sharedInstance(primaryScreenFacts());
     VLQSdk& sdk = VLQSdk::sharedInstance();
     if (!makerBackend_.empty()) sdk.context().baseURL = makerBackend_;
+    else if (!outside.makerBackend.empty()) sdk.context().baseURL = outside.makerBackend;
     makerSdk_ = std::make_unique<MakerSdk>(sdk);
 
     AppServices app;
@@ -295,10 +305,13 @@ void MugzapApplication::useTwitter() {
     twitter_.overlay = &ProgressOverlay::sharedView();
     twitter_.notifications = &NotificationCenter::defaultCenter();
     twitter_.accounts = twitterAccounts_.get();
-    twitter_.consumer = {kTwitterConsumerKey, kTwitterConsumerSecret};
+    const OutsideServices& outside = outsideServices();
+    twitter_.consumer = outside.twitterConsumer;
+    twitter_.hosts = outside.twitter;
     RUZorezev& client = RUZorezev::sharedInstance();
-    client.setOauthConsumerKey(kTwitterConsumerKey);
-    client.setOauthConsumerSecret(kTwitterConsumerSecret);
+    client.setOauthConsumerKey(outside.twitterConsumer.key);
+    client.setOauthConsumerSecret(outside.twitterConsumer.secret);
+    client.setHosts(outside.twitter);
     client.setAuthorizationPageMaker([this] { return std::make_shared<WebKitAuthorizationPage>(window_.get()); });
     twitter_.authorise = [](std::function<void(std::optional<TwitterAccount>)> done) {
         RUZorezev& twitter = RUZorezev::sharedInstance();
@@ -311,9 +324,11 @@ void MugzapApplication::useTwitter() {
             },
             [done](const std::optional<Error>&) { done(std::nullopt); });
     };
-    sharing_->useTwitter(twitter_, [this](std::shared_ptr<TweetSheet> sheet) {
+    auto presentTweetSheet = [this](std::shared_ptr<TweetSheet> sheet) {
         TweetSheetWindow::present(window_.get(), std::move(sheet));
-    });
+    };
+    sharing_->useTwitter(twitter_, presentTweetSheet);
+    info_->useTwitter(twitter_, presentTweetSheet);
 }
 
 bool MugzapApplication::holdsUnsharedPicture() const {

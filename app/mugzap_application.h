@@ -25,6 +25,7 @@ class AdwAlertPresenter;
 class ApplicationActivity;
 class WindowActivityWatcher;
 class CameraCapturePicker;
+class DesktopInfo;
 class DesktopSharing;
 class KTFacebook;
 class FileChooserPicker;
@@ -48,6 +49,7 @@ public:
     const std::shared_ptr<AppDelegate>& delegate() const { return delegate_; }
     KTFacebook* facebook() const { return facebook_.get(); }
     AdwAlertPresenter* alerts() const { return alerts_.get(); }
+    DesktopSharing* sharing() const { return sharing_.get(); }
     // Replaces the camera the application looks for; before the launch.
     void useCamera(std::function<bool()> available, std::function<std::unique_ptr<CaptureSession>()> makeSession) {
         cameraAvailable_ = std::move(available);
@@ -97,6 +99,7 @@ private:
     Appearance appearance_;
     std::unique_ptr<KTFacebook> facebook_;     // uses urls_
     std::unique_ptr<DesktopSharing> sharing_;  // uses urls_ and facebook_
+    std::unique_ptr<DesktopInfo> info_;        // uses urls_ and facebook_
     std::unique_ptr<MakerSdk> makerSdk_;
     std::unique_ptr<PushRegistration> push_;
     std::string makerBackend_;

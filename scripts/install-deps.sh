@@ -43,6 +43,8 @@ packages=(
   xvfb xauth dbus
   # HTTP: libcurl, and cpp-httplib for the stand-in servers of the tests
   libcurl4-openssl-dev libcpp-httplib-dev zlib1g-dev
+  # the offline demo's test asks each stand-in for a page
+  curl
 )
 
 missing=()

@@ -31,7 +31,9 @@ DesktopSharing::DesktopSharing(const EditorServices& editor, ProgressOverlay& ov
 }
 
 void DesktopSharing::pushShareScreen(Image imageToPost) {
-    services_.navigator->pushScreen(makeShareScreen(services_, std::move(imageToPost))->screen(), true);
+    auto screen = makeShareScreen(services_, std::move(imageToPost));
+    shown_ = screen;
+    services_.navigator->pushScreen(screen->screen(), true);
 }
 
 }  // namespace mugzap

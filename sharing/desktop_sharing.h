@@ -26,6 +26,8 @@ public:
 
     // Makes the share screen for the rendered picture and pushes it, animated.
     void pushShareScreen(Image imageToPost);
+    // The share screen last pushed, while it is still shown.
+    std::shared_ptr<ShareViewController> shownScreen() const { return shown_.lock(); }
     // The Twitter row's accounts and signed requests, and the host's tweet sheet.
     void useTwitter(TwitterUtilServices twitter, std::function<void(std::shared_ptr<TweetSheet>)> presentTweetSheet) {
         services_.twitter = std::move(twitter);
@@ -41,6 +43,7 @@ private:
     XdgEmailComposer mail_;
     DesktopDocumentInteraction documents_;
     ShareServices services_;
+    std::weak_ptr<ShareViewController> shown_;
 };
 
 }  // namespace mugzap

@@ -1,9 +1,11 @@
 // mugzap-app-driver: the application as mugzap-app runs it, driven by a script
 // of steps (see script_driver.h) instead of a user. For tests only.
 //
-//     mugzap-app-driver [--timeout SECONDS] [--camera SOURCE] [--script FILE] [STEP ...]
+//     mugzap-app-driver [--timeout SECONDS] [--camera SOURCE] [--stand-ins] [--script FILE] [STEP ...]
 //
 // --camera: a GStreamer source description that stands in for the camera, which then counts as present.
+// --stand-ins: runs the outside services' stand-ins at the offline build's ports, for the
+// driver built against them (mugzap-app-driver-offline).
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,16 +14,19 @@
 #include <vector>
 
 #include "app/mugzap_application.h"
+#include "app/outside_services.h"
 #include "platform/runtime/console.h"
 #include "platform/resources/fonts.h"
 #include "platform/runtime/main_queue.h"
 #include "tests/gtk/script_driver.h"
+#include "tests/support/offline_stand_ins.h"
 #include "tests/support/stand_in_server.h"
 
 int main(int argc, char** argv) {
     using namespace mugzap;
     double timeout = 120;
     std::string cameraSource;
+    bool standIns = false;
     std::vector<std::string> lines;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -29,6 +34,8 @@ int main(int argc, char** argv) {
             timeout = std::atof(argv[++i]);
         } else if (arg == "--camera" && i + 1 < argc) {
             cameraSource = argv[++i];
+        } else if (arg == "--stand-ins") {
+            standIns = true;
         } else if (arg == "--script" && i + 1 < argc) {
             std::ifstream file(argv[++i]);
             if (!file) {
@@ -51,9 +58,13 @@ int main(int argc, char** argv) {
     auto app = MugzapApplication::create();
     if (!cameraSource.empty())
         app->useCamera([] { return true; }, [cameraSource] { return makeCaptureSession(cameraSource); });
-    // The maker's backend stays out of reach: start-up fails at once on loopback, as offline.
-    app->useMakerBackend("http://127.0.0.1:" + std::to_string(test::closedPort()) + "/rest/v1/");
+    // Without its stand-in the maker's backend stays out of reach: start-up fails at once on loopback.
+    if (outsideServices().makerBackend.empty())
+        app->useMakerBackend("http://127.0.0.1:" + std::to_string(test::closedPort()) + "/rest/v1/");
+    std::unique_ptr<test::OfflineStandIns> services;
+    if (standIns) services = std::make_unique<test::OfflineStandIns>();
     test::ScriptDriver driver(*app, std::get<std::vector<test::ScriptStep>>(std::move(parsed)), timeout);
+    driver.setStandIns(services.get());
     app->setLaunchedHandler([&driver] { driver.start(); });
     // The application sees no arguments of its own: the script opens what it opens.
     char* appArgs[] = {argv[0], nullptr};

@@ -2,6 +2,7 @@
 
 #include <adwaita.h>
 #include <glob.h>
+#include <webkit/webkit.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -19,8 +20,14 @@
 #include "platform/gtk/main_window.h"
 #include "platform/gtk/photo_input.h"
 #include "platform/gtk/scene_widget.h"
+#include "platform/graphics/image_codec.h"
+#include "platform/resources/named_image.h"
 #include "platform/runtime/main_queue.h"
+#include "platform/views/label.h"
+#include "sharing/desktop_sharing.h"
+#include "sharing/share_pictures.h"
 #include "social/graph/kt_facebook.h"
+#include "tests/support/offline_stand_ins.h"
 #include "platform/views/table_view.h"
 #include "ui/progress_overlay.h"
 
@@ -90,6 +97,50 @@ void pasteContent(MugzapApplication& app, GdkContentProvider* content) {
     gdk_clipboard_set_content(gdk_display_get_clipboard(app.window()->get_display()->gobj()), content);
     g_object_unref(content);
     app.activate_action("paste");
+}
+
+// The web view inside widget, depth first.
+WebKitWebView* findWebView(GtkWidget* widget) {
+    if (WEBKIT_IS_WEB_VIEW(widget)) return WEBKIT_WEB_VIEW(widget);
+    for (GtkWidget* child = gtk_widget_get_first_child(widget); child; child = gtk_widget_get_next_sibling(child))
+        if (WebKitWebView* found = findWebView(child)) return found;
+    return nullptr;
+}
+
+// The shown label with the text at or below view, front-most first.
+const Label* findLabel(const View& view, const std::string& text) {
+    if (view.isHidden() || view.alpha() <= 0.01f) return nullptr;
+    const auto& subs = view.subviews();
+    for (auto it = subs.rbegin(); it != subs.rend(); ++it)
+        if (const Label* found = findLabel(**it, text)) return found;
+    const auto* label = dynamic_cast<const Label*>(&view);
+    return label && label->text() == text ? label : nullptr;
+}
+
+// The first view at or below view with the tag and a gesture recognizer (every view starts with tag 0).
+View* tappableWithTag(View& view, int tag) {
+    if (view.tag() == tag && !view.gestureRecognizers().empty()) return &view;
+    for (const auto& sub : view.subviews())
+        if (View* found = tappableWithTag(*sub, tag)) return found;
+    return nullptr;
+}
+
+// The mean difference of a colour channel between two pictures of one size; negative when the sizes differ.
+double meanDifference(const Image& a, const Image& b) {
+    const Bitmap &x = a.bitmap(), &y = b.bitmap();
+    if (x.width() != y.width() || x.height() != y.height() || x.width() == 0) return -1;
+    double total = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int column = 0; column < x.width(); ++column) {
+            const Rgba p = x.pixel(column, row), q = y.pixel(column, row);
+            total += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+        }
+    return total / (3.0 * x.width() * x.height());
+}
+
+Image decoded(const std::string& bytes) {
+    auto image = decodeImage(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    return image ? image.value() : Image();
 }
 
 bool saveSnapshot(Gtk::Window& window, const std::string& path) {
@@ -242,12 +293,12 @@ const std::map<std::string, ScriptDriver::StepKind>& ScriptDriver::stepKinds() {
               if (!scenes[i]->tap({r.midX(), r.midY()})) d.fail("bar item " + a[0] + " takes no tap");
               return done();
           }}},
-        // The centre of the top screen's view with the tag (a table row's button, say).
+        // The centre of the top screen's view with the tag that takes taps (a table row's button, say).
         {"tap-tag",
          {1,
           [](ScriptDriver& d, const Args& a) -> Poll {
               SceneWidget* scene = d.topScene();
-              View* view = scene && scene->root() ? scene->root()->viewWithTag(std::stoi(a[0])) : nullptr;
+              View* view = scene && scene->root() ? tappableWithTag(*scene->root(), std::stoi(a[0])) : nullptr;
               if (!view || !view->superview() ||
                   !scene->tap(view->superview()->convertPointToView(view->center(), nullptr)))
                   d.fail("nothing tagged " + a[0] + " takes a tap");
@@ -462,25 +513,25 @@ const std::map<std::string, ScriptDriver::StepKind>& ScriptDriver::stepKinds() {
               d.app_.window()->close();
               return done();
           }}},
-        // Answers the alert on top with its button of that label.
+        // Answers the alert on top with its button of that label, once there is one.
         {"answer-alert",
          {1,
           [](ScriptDriver& d, const Args& a) -> Poll {
-              const std::string label = joined(a);
-              Gtk::Window* shown = d.newestOtherWindow();
-              auto* dialog =
-                  shown && ADW_IS_MESSAGE_DIALOG(shown->gobj()) ? ADW_MESSAGE_DIALOG(shown->gobj()) : nullptr;
-              for (int i = 0; dialog; ++i) {
-                  const std::string id = std::to_string(i);
-                  if (!adw_message_dialog_has_response(dialog, id.c_str())) break;
-                  if (label == adw_message_dialog_get_response_label(dialog, id.c_str())) {
-                      adw_message_dialog_response(dialog, id.c_str());
-                      gtk_window_destroy(GTK_WINDOW(dialog));
-                      return done();
+              return [&d, label = joined(a)] {
+                  Gtk::Window* shown = d.newestOtherWindow();
+                  auto* dialog =
+                      shown && ADW_IS_MESSAGE_DIALOG(shown->gobj()) ? ADW_MESSAGE_DIALOG(shown->gobj()) : nullptr;
+                  for (int i = 0; dialog; ++i) {
+                      const std::string id = std::to_string(i);
+                      if (!adw_message_dialog_has_response(dialog, id.c_str())) break;
+                      if (label == adw_message_dialog_get_response_label(dialog, id.c_str())) {
+                          adw_message_dialog_response(dialog, id.c_str());
+                          gtk_window_destroy(GTK_WINDOW(dialog));
+                          return true;
+                      }
                   }
-              }
-              d.fail("no alert with a button \"" + label + "\"");
-              return done();
+                  return false;
+              };
           }}},
         {"wait",
          {1,
@@ -554,6 +605,68 @@ const std::map<std::string, ScriptDriver::StepKind>& ScriptDriver::stepKinds() {
                   if (!facebook || !facebook->isSessionValid()) return false;
                   std::printf("mugzap-app: signed in with %s\n", facebook->accessToken()->c_str());
                   std::fflush(stdout);
+                  return true;
+              };
+          }}},
+        // Taps the shown label with the text (a table row, an action sheet's button) once it is on screen.
+        {"tap-label",
+         {1,
+          [](ScriptDriver& d, const Args& a) -> Poll {
+              return [&d, text = joined(a)] {
+                  SceneWidget* scene = d.topScene();
+                  if (!scene || !scene->root() || d.app_.window()->isTransitioning()) return false;
+                  const Label* label = findLabel(*scene->root(), text);
+                  if (!label) return false;
+                  if (!scene->tap(label->superview()->convertPointToView(label->center(), nullptr)))
+                      d.fail("the label \"" + text + "\" takes no tap");
+                  return true;
+              };
+          }}},
+        // Runs the script in the web page of the newest other window (a sign-in page) once it has loaded.
+        {"web-script",
+         {1,
+          [](ScriptDriver& d, const Args& a) -> Poll {
+              return [&d, script = joined(a)] {
+                  Gtk::Window* shown = d.newestOtherWindow();
+                  WebKitWebView* view = shown ? findWebView(GTK_WIDGET(shown->gobj())) : nullptr;
+                  const char* title = view ? webkit_web_view_get_title(view) : nullptr;
+                  if (!view || webkit_web_view_is_loading(view) || !title || !*title) return false;
+                  webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+                                                      nullptr);
+                  return true;
+              };
+          }}},
+        // A post to the Graph stand-in's path; a picture in it must be the share screen's, watermarked.
+        {"expect-graph-post",
+         {1,
+          [](ScriptDriver& d, const Args& a) -> Poll {
+              return [&d, path = a[0]] {
+                  const GraphStandIn* graph = d.standIns_ ? d.standIns_->graph() : nullptr;
+                  if (!graph) return d.fail("no Graph stand-in (--stand-ins)"), true;
+                  for (const auto& post : graph->posts()) {
+                      if (post.path != path) continue;
+                      const auto message = post.fields.find("message");
+                      std::printf("mugzap-app: posted to %s: %s\n", path.c_str(),
+                                  message == post.fields.end() ? "" : message->second.c_str());
+                      std::fflush(stdout);
+                      if (!post.jpeg.empty()) d.expectWatermarkedShare(decoded(post.jpeg), 3);
+                      return true;
+                  }
+                  return false;
+              };
+          }}},
+        // A tweet with a picture at the Twitter stand-in: the share screen's, watermarked, as PNG.
+        {"expect-tweet",
+         {0,
+          [](ScriptDriver& d, const Args&) -> Poll {
+              return [&d] {
+                  const TwitterStandIn* twitter = d.standIns_ ? d.standIns_->twitter() : nullptr;
+                  if (!twitter) return d.fail("no Twitter stand-in (--stand-ins)"), true;
+                  const auto uploads = twitter->uploads();
+                  if (uploads.empty()) return false;
+                  std::printf("mugzap-app: tweeted: %s\n", uploads.back().status.c_str());
+                  std::fflush(stdout);
+                  d.expectWatermarkedShare(decoded(uploads.back().media), 0);
                   return true;
               };
           }}},
@@ -652,6 +765,17 @@ Gtk::Window* ScriptDriver::newestOtherWindow() const {
     for (Gtk::Window* w : Gtk::Window::list_toplevels())
         if (w != app_.window() && w->get_visible() && w->get_mapped()) shown = w;
     return shown;
+}
+
+void ScriptDriver::expectWatermarkedShare(const Image& picture, double tolerance) {
+    const auto share = app_.sharing() ? app_.sharing()->shownScreen() : nullptr;
+    if (!share) return fail("no share screen to compare the posted picture with");
+    const Image plain = share->imageToPost();
+    const double toWatermarked = meanDifference(picture, watermarkImage(plain, imageNamed("8")));
+    const double toPlain = meanDifference(picture, plain);
+    if (toWatermarked < 0 || toWatermarked > tolerance || toPlain <= toWatermarked)
+        fail("the posted picture is not the watermarked one (mean difference " + std::to_string(toWatermarked) +
+             ", to the plain picture " + std::to_string(toPlain) + ")");
 }
 
 Point ScriptDriver::parsePoint(const std::string& text) {

@@ -13,6 +13,7 @@
 //     close-window | close-other-window | answer-alert LABEL | action NAME | expect-default-size W,H
 //     expect-appearance light|dark | expect-min-width W | expect-toast TEXT
 //     decoration-layout LAYOUT | expect-table-within W | expect-bar-hit-areas | tap-bar-item-corner N
+//     tap-label TEXT | web-script JAVASCRIPT | expect-graph-post PATH | expect-tweet
 //
 // (coordinates in the top screen's root view space). A step that does not
 // come about within the timeout fails the run.
@@ -26,12 +27,15 @@
 
 #include "app/mugzap_application.h"
 #include "platform/graphics/geometry.h"
+#include "platform/graphics/image.h"
 
 namespace mugzap {
 class SceneWidget;
 }
 
 namespace mugzap::test {
+
+class OfflineStandIns;
 
 struct ScriptStep {
     std::string name;
@@ -48,6 +52,8 @@ public:
     ScriptDriver(MugzapApplication& app, std::vector<ScriptStep> script, double stepTimeout);
     // Starts the script; call once the application has launched.
     void start();
+    // The stand-ins the expect-graph-post and expect-tweet steps look at.
+    void setStandIns(const OfflineStandIns* standIns) { standIns_ = standIns; }
     // 0 when every step came about, else 1.
     int status() const { return status_; }
 
@@ -71,8 +77,12 @@ private:
     SceneWidget* topScene() const;
     Gtk::Window* newestOtherWindow() const;
     static Point parsePoint(const std::string& text);
+    // Fails unless picture is the shown share screen's picture with its watermark (within
+    // tolerance, the mean difference of a channel, for a lossy copy).
+    void expectWatermarkedShare(const Image& picture, double tolerance);
 
     MugzapApplication& app_;
+    const OfflineStandIns* standIns_ = nullptr;
     std::vector<ScriptStep> script_;
     double stepTimeout_;
     std::size_t next_ = 0;

@@ -30,14 +30,16 @@ constexpr std::size_t kHeaderRules = 8;
 
 }  // namespace
 
-VelqorBackend::VelqorBackend()
-    : server_([this](httplib::Server& s) {
-          for (const char* resource : kResources) {
-              const std::string path = std::string("/rest/v1/") + resource;
-              s.Post(path, [this](const httplib::Request& req, httplib::Response& res) { record(req, res); });
-              s.Get(path, [this](const httplib::Request& req, httplib::Response& res) { record(req, res); });
-          }
-      }) {
+VelqorBackend::VelqorBackend(int port)
+    : server_(
+          [this](httplib::Server& s) {
+              for (const char* resource : kResources) {
+                  const std::string path = std::string("/rest/v1/") + resource;
+                  s.Post(path, [this](const httplib::Request& req, httplib::Response& res) { record(req, res); });
+                  s.Get(path, [this](const httplib::Request& req, httplib::Response& res) { record(req, res); });
+              }
+          },
+          port) {
     replies_["track/app_start"] = {200, R"({"idid": "idid-from-backend", "user_registered": false})"};
     replies_["promotions/interstitial"] = {204, "", ""};
     replies_["promotions/grid"] = {204, "", ""};

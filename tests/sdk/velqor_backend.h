@@ -31,7 +31,8 @@ public:
         std::string contentType = "application/json";
     };
 
-    VelqorBackend();
+    // port 0 takes a free one.
+    explicit VelqorBackend(int port = 0);
     // The base URL the SDK takes: http://127.0.0.1:port/rest/v1/
     std::string baseURL() const { return server_.url("/rest/v1/"); }
     // The reply a resource gives from now on (start-up: an IDID; everything else: 200 with no body).

@@ -11,7 +11,7 @@
 
 namespace mugzap::test {
 
-StandInServer::StandInServer(const std::function<void(httplib::Server&)>& routes) {
+StandInServer::StandInServer(const std::function<void(httplib::Server&)>& routes, int port) {
     routes(server_);
     // Stopping waits for idle kept-alive connections; keep that wait short.
     server_.set_keep_alive_timeout(1);
@@ -22,7 +22,7 @@ StandInServer::StandInServer(const std::function<void(httplib::Server&)>& routes
         ++requests_;
         return httplib::Server::HandlerResponse::Unhandled;
     });
-    port_ = server_.bind_to_any_port("127.0.0.1");
+    port_ = port > 0 ? (server_.bind_to_port("127.0.0.1", port) ? port : -1) : server_.bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("stand-in server could not bind");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     // The socket already listens; connections wait in its backlog until the loop runs.

@@ -18,7 +18,8 @@ namespace mugzap::test {
 
 class StandInServer {
 public:
-    explicit StandInServer(const std::function<void(httplib::Server&)>& routes);
+    // port 0 takes a free one.
+    explicit StandInServer(const std::function<void(httplib::Server&)>& routes, int port = 0);
     ~StandInServer();
     StandInServer(const StandInServer&) = delete;
     StandInServer& operator=(const StandInServer&) = delete;

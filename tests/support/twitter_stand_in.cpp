@@ -25,7 +25,7 @@ void refuse(httplib::Response& response, int status, const std::string& why) {
 
 }  // namespace
 
-TwitterStandIn::TwitterStandIn() : server_([this](httplib::Server& server) { routes(server); }) {}
+TwitterStandIn::TwitterStandIn(int port) : server_([this](httplib::Server& server) { routes(server); }, port) {}
 
 std::pair<std::string, std::string> TwitterStandIn::issueAccessToken() {
     std::lock_guard lock(mutex_);

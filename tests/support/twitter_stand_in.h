@@ -29,7 +29,8 @@ public:
         std::string mediaName;
     };
 
-    TwitterStandIn();
+    // port 0 takes a free one.
+    explicit TwitterStandIn(int port = 0);
 
     std::string url(const std::string& path) const { return server_.url(path); }
     int requestCount() const { return server_.requestCount(); }
