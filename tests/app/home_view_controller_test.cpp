@@ -9,6 +9,7 @@
 #include "editor/zira_dorev_view_controller.h"
 #include "platform/storage/files.h"
 #include "platform/graphics/graphics.h"
+#include "platform/views/gesture_dispatch.h"
 #include "tests/app/shell_fixture.h"
 #include "tests/support/test_images.h"
 
@@ -261,6 +262,22 @@ TEST_F(HomeTest, SocialNetworkLoginFailureSaysSo) {
     EXPECT_EQ(alert.buttonTitles(), (std::vector<std::string>{"OK"}));
     alerts.pressButton(0);
     EXPECT_TRUE(navigator.modals().empty());
+}
+
+TEST_F(HomeTest, TheBarsInfoButtonPresentsTheInfoScreen) {
+    int infoScreens = 0;
+    HomeServices services = homeServices();
+    services.presentInfo = [&] { ++infoScreens; };
+    auto withInfo = HomeViewController::init(services);
+    withInfo->viewDidLoad();
+    const auto info = withInfo->screen().rightBarItems.at(1);
+    GestureDispatcher touches;
+    touches.setRoot(info);
+    EXPECT_TRUE(touches.tap({info->bounds().midX(), info->bounds().midY()}));
+    touches.flushPendingTap();
+    EXPECT_EQ(infoScreens, 1);
+    EXPECT_EQ(loggedNames().back(), "Pressed info");
+    withInfo->viewDidUnload();
 }
 
 }  // namespace
