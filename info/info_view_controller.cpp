@@ -19,7 +19,6 @@ namespace mugzap {
 
 namespace {
 
-constexpr const char* kCellReuseIdentifier = "Cell";
 constexpr const char* kShareSheetTitle = "Share Mugzap";
 constexpr const char* kFeedLinkName = "Mugzap for iPhone";
 constexpr const char* kFeedActionName = "Get Mugzap";
