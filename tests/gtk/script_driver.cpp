@@ -220,6 +220,16 @@ const std::map<std::string, ScriptDriver::StepKind>& ScriptDriver::stepKinds() {
                   d.fail("pasted copy " + a[0] + " did not follow the drag");
               return done();
           }}},
+        // The open editor's copies are matched to their faces (on) or pasted as they are (off).
+        {"expect-blended",
+         {1,
+          [](ScriptDriver& d, const Args& a) -> Poll {
+              if (a[0] != "on" && a[0] != "off") d.fail("expect-blended takes on or off");
+              return [&d, on = a[0] == "on"] {
+                  auto editor = editorOf(d.app_);
+                  return editor && editor->blendCopies() == on;
+              };
+          }}},
         {"expect-selected",
          {0,
           [](ScriptDriver& d, const Args&) -> Poll {
