@@ -128,6 +128,20 @@ TEST_F(FaceDetectionTest, TiltFollowsAPhotoTurnedByUpToThirtyDegrees) {
     }
 }
 
+// Group photos turned by 30° whose faces YuNet alone scores too low to be
+// sure of: each face is looked at again upright and all of them are found, nothing else.
+TEST_F(FaceDetectionTest, FindsEveryFaceOfAGroupTurnedByThirtyDegrees) {
+    for (const char* name : {"voc/2007_007763.jpg", "voc/2008_007676.jpg"}) {
+        SCOPED_TRACE(name);
+        const Image upright = photo(name);
+        const std::size_t faces = detector_->facesInImage(upright).size();
+        EXPECT_EQ(faces, 7u);
+        const float counterClockwise = 30 * std::numbers::pi_v<float> / 180;
+        // The imaging operation turns clockwise on screen for positive angles.
+        EXPECT_EQ(detector_->facesInImage(imaging::imageRotatedByRadians(upright, -counterClockwise)).size(), faces);
+    }
+}
+
 // One face filling the whole picture, larger than the face finder's own scale.
 TEST_F(FaceDetectionTest, FindsAFaceThatFillsThePicture) {
     const Image group = photo("nasa/Expedition_1_Crew.jpg");
