@@ -29,11 +29,13 @@ constexpr float kMaxOverlap = 0.3f;
 constexpr float kMinEyeScore = 0.5f;
 constexpr float kSureFaceScore = 0.8f;
 constexpr float kConfirmingEyeScore = 0.75f;
-// Below the face score, down to this one, a candidate is looked at again turned
-// upright (YuNet's scores drop for heads tilted by 20° and more), and kept when
-// YuNet's score there reaches the recheck score, its face near the crop's middle.
+// Faces scored below kSureFaceScore are looked at again upright: YuNet's score
+// there must reach kUnsureUprightScore (true faces measured 0.81 and more, a
+// false one 0.67), or kDoubtfulUprightScore for those scored below the face
+// score, down to kDoubtfulFaceScore (YuNet scores heads tilted by 20° and more low).
 constexpr float kDoubtfulFaceScore = 0.4f;
-constexpr float kRecheckFaceScore = 0.85f;
+constexpr float kUnsureUprightScore = 0.75f;
+constexpr float kDoubtfulUprightScore = 0.85f;
 constexpr float kRecheckCropScale = 2.0f;
 constexpr int kRecheckCropSize = 128;
 constexpr float kRecheckMaxOffCentre = 0.2f;
@@ -156,34 +158,37 @@ struct FaceDetector::Models {
         return first;
     }
 
-    // The face with its eyes placed by BlazeFace. Nothing when neither network is sure it is a face.
-    std::optional<FaceCandidate> confirmed(const cv::Mat& bgra, const FaceCandidate& face) const {
-        const auto view = eyesOf(bgra, face);
-        if (!view) {
-            if (face.score < kSureFaceScore) return std::nullopt;
-            return face;
-        }
-        if (face.score < kSureFaceScore && view->score < kConfirmingEyeScore) return std::nullopt;
-        return FaceCandidate{.box = face.box, .eyes = view->eyes, .score = face.score};
-    }
-
-    // A face YuNet doubts, often only because it is tilted: turned upright by
-    // BlazeFace's eyes, it is kept when YuNet is then sure of a face in the middle.
-    std::optional<FaceCandidate> rechecked(const cv::Mat& bgra, const FaceCandidate& face) const {
-        const auto view = eyesOf(bgra, face);
-        if (!view) return std::nullopt;
+    // Whether YuNet, shown the face's box turned upright by angle, finds a face of
+    // at least minScore near the middle.
+    bool faceUpright(const cv::Mat& bgra, const FaceCandidate& face, float angle, float minScore) const {
         const UprightCrop crop{
             .centre = {face.box.midX(), face.box.midY()},
             .side = kRecheckCropScale * std::max(face.box.width(), face.box.height()),
-            .angle = angleOf(view->eyes),
+            .angle = angle,
             .size = kRecheckCropSize,
         };
         const float middle = static_cast<float>(kRecheckCropSize) / 2;
         const float reach = kRecheckMaxOffCentre * static_cast<float>(kRecheckCropSize);
-        for (const FaceCandidate& upright : findFaces(crop.sample(bgra), 1, kRecheckFaceScore))
-            if (std::hypot(upright.box.midX() - middle, upright.box.midY() - middle) <= reach)
-                return FaceCandidate{.box = face.box, .eyes = view->eyes, .score = face.score};
-        return std::nullopt;
+        const auto found = findFaces(crop.sample(bgra), 1, minScore);
+        return std::any_of(found.begin(), found.end(), [&](const FaceCandidate& upright) {
+            return std::hypot(upright.box.midX() - middle, upright.box.midY() - middle) <= reach;
+        });
+    }
+
+    // The face with its eyes placed by BlazeFace, or nothing when it is not
+    // taken for a face. A face YuNet is not sure of is looked at again turned
+    // upright by BlazeFace's eyes (a tilted head lowers YuNet's score), and kept
+    // when YuNet is then sure enough of it; BlazeFace must also agree on one
+    // that YuNet scored above the doubtful range.
+    std::optional<FaceCandidate> confirmed(const cv::Mat& bgra, const FaceCandidate& face) const {
+        const auto view = eyesOf(bgra, face);
+        if (face.score >= kSureFaceScore) return view ? FaceCandidate{face.box, view->eyes, face.score} : face;
+        if (!view) return std::nullopt;
+        const bool doubtful = face.score < kMinFaceScore;
+        if (!doubtful && view->score < kConfirmingEyeScore) return std::nullopt;
+        if (!faceUpright(bgra, face, angleOf(view->eyes), doubtful ? kDoubtfulUprightScore : kUnsureUprightScore))
+            return std::nullopt;
+        return FaceCandidate{.box = face.box, .eyes = view->eyes, .score = face.score};
     }
 };
 
@@ -231,8 +236,7 @@ std::vector<DetectedFace> FaceDetector::facesInImage(const Image& image, int /*t
             candidates.insert(candidates.end(), large.begin(), large.end());
         }
         for (const FaceCandidate& candidate : strongestOfOverlaps(std::move(candidates), kMaxOverlap)) {
-            const auto face = candidate.score >= kMinFaceScore ? models_->confirmed(bgra, candidate)
-                                                               : models_->rechecked(bgra, candidate);
+            const auto face = models_->confirmed(bgra, candidate);
             if (!face) continue;
             const Rect& b = face->box;
             const float w = b.width() * kBrowsToChinScale, h = b.height() * kBrowsToChinScale;
