@@ -92,7 +92,7 @@ void pasteContent(MugzapApplication& app, GdkContentProvider* content) {
     app.activate_action("paste");
 }
 
-bool saveSnapshot(Gtk::Window& window, const std::string& path) {
+bool saveSnapshot(Gtk::Widget& window, const std::string& path) {
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
     return saveWindowSnapshot(window, path);
@@ -514,6 +514,22 @@ const std::map<std::string, ScriptDriver::StepKind>& ScriptDriver::stepKinds() {
               return [&d, title = joined(a)] {
                   Gtk::Window* shown = d.newestOtherWindow();
                   return shown && shown->get_title().raw() == title;
+              };
+          }}},
+        // The main menu opened from its button, on its own.
+        {"snapshot-main-menu",
+         {1,
+          [](ScriptDriver& d, const Args& a) -> Poll {
+              return [&d, path = a[0], attempts = 0]() mutable {
+                  Gtk::Popover* menu = d.app_.window()->popupMainMenu();
+                  if (menu && menu->get_mapped() && saveSnapshot(*menu, path)) {
+                      menu->popdown();
+                      std::printf("mugzap-app: saved %s\n", path.c_str());
+                      std::fflush(stdout);
+                      return true;
+                  }
+                  if (++attempts >= kSnapshotAttempts) d.fail("could not save the main menu into " + path);
+                  return false;
               };
           }}},
         {"snapshot",

@@ -12,7 +12,7 @@
 //     drop FILE | paste-file FILE | paste-data FILE TYPE | expect-screens N
 //     close-window | close-other-window | answer-alert LABEL | action NAME | expect-default-size W,H
 //     expect-appearance light|dark | expect-min-width W | expect-toast TEXT
-//     expect-blended on|off | decoration-layout LAYOUT | expect-table-within W | expect-bar-hit-areas | tap-bar-item-corner N
+//     expect-blended on|off | snapshot-main-menu PATH | decoration-layout LAYOUT | expect-table-within W | expect-bar-hit-areas | tap-bar-item-corner N
 //
 // (coordinates in the top screen's root view space). A step that does not
 // come about within the timeout fails the run.
