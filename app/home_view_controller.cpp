@@ -270,8 +270,15 @@ void HomeViewController::showZiraDorevViewWithImage(Image image) {
     });
 }
 
+void HomeViewController::setBlendCopies(bool blend) {
+    services_.editorServices.blendCopies = blend;
+    if (auto open = editor()) open->setBlendCopies(blend);
+}
+
 void HomeViewController::presentEditor(const std::shared_ptr<ZiraDorevViewController>& editor,
                                        const std::shared_ptr<View>& window) {
+    // The setting may have changed while the editor was being made.
+    editor->setBlendCopies(services_.editorServices.blendCopies);
     editor->viewDidLoad();
     window->addSubview(editor->view());
     editor_ = editor;

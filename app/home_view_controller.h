@@ -89,6 +89,9 @@ public:
     const std::vector<std::string>& fbPerms() const { return fbPerms_; }
     // The editor on screen, when one is.
     std::shared_ptr<ZiraDorevViewController> editor() const { return editor_.lock(); }
+    // Whether pasted copies are matched to the faces they cover, in the open editor and those opened after.
+    void setBlendCopies(bool blend);
+    bool blendCopies() const { return services_.editorServices.blendCopies; }
     // Called when an editor has been presented (after its view loaded).
     void setEditorPresentedHandler(std::function<void(const std::shared_ptr<ZiraDorevViewController>&)> handler) {
         editorPresented_ = std::move(handler);

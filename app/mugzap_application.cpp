@@ -375,6 +375,14 @@ void MugzapApplication::openPhotoData(const std::vector<std::uint8_t>& data) {
 
 void MugzapApplication::addMenuAndShortcuts() {
     add_action("paste", [this] { photoInput_->paste(); });
+    // A check item: activating it turns the state over, and the editor follows the state.
+    auto blend = Gio::SimpleAction::create_bool("blend", false);
+    blend->property_state().signal_changed().connect([this, action = blend.get()] {
+        bool on = false;
+        action->get_state(on);
+        if (delegate_ && delegate_->homeScreen()) delegate_->homeScreen()->setBlendCopies(on);
+    });
+    add_action(blend);
     add_action("about", [this] {
         showAboutWindow(*window_, {kApplicationId, kBundleVersion, "https://github.com/mugzap/mugzap",
                                    "https://github.com/mugzap/mugzap/issues", pathForResource("CREDITS", "md")});
@@ -382,6 +390,7 @@ void MugzapApplication::addMenuAndShortcuts() {
     const std::vector<ShortcutGroup> shortcuts = {
         {"General",
          {{"<Control>v", "Open the photo on the clipboard"},
+          {"<Control>b", "Blend pasted faces into the faces they cover"},
           {"<Control>question", "Keyboard shortcuts"},
           {"<Control>w", "Close the window"},
           {"<Control>q", "Quit"}}},
@@ -391,6 +400,7 @@ void MugzapApplication::addMenuAndShortcuts() {
     add_action("close", [this] { window_->close(); });
     add_action("quit", [this] { window_->close(); });
     set_accels_for_action("app.paste", {"<Control>v"});
+    set_accels_for_action("app.blend", {"<Control>b"});
     set_accels_for_action("app.shortcuts", {"<Control>question"});
     set_accels_for_action("app.close", {"<Control>w"});
     set_accels_for_action("app.quit", {"<Control>q"});
@@ -398,6 +408,7 @@ void MugzapApplication::addMenuAndShortcuts() {
     auto menu = Gio::Menu::create();
     auto section = Gio::Menu::create();
     section->append("Paste Photo", "app.paste");
+    section->append("Blend Pasted Faces", "app.blend");
     menu->append_section(section);
     auto help = Gio::Menu::create();
     help->append("_Keyboard Shortcuts", "app.shortcuts");

@@ -27,6 +27,10 @@ struct PastedCopy {
     std::shared_ptr<ImageView> view;
     // The face it covers, an index into the editor's faces.
     std::size_t coveredFace = 0;
+    // The face it is a copy of.
+    std::size_t sourceFace = 0;
+    // Mirrored by the user an odd number of times.
+    bool mirrored = false;
 };
 
 }  // namespace mugzap

@@ -78,7 +78,12 @@ void ZiraDorevViewController::rotate(RotationGestureRecognizer& recognizer) {
     if (isEditing()) showOverlayWithFrame(pickedImageView_->frame());
 }
 
-void ZiraDorevViewController::flipZara(ImageView& copy) { copy.setImage(imaging::flipImage(copy.image())); }
+void ZiraDorevViewController::flipZara(ImageView& copy) {
+    copy.setImage(imaging::flipImage(copy.image()));
+    // Remembered, so that the copy stays mirrored when it is pasted again matched or plain.
+    for (PastedCopy& pasted : copies_)
+        if (pasted.view.get() == &copy) pasted.mirrored = !pasted.mirrored;
+}
 
 void ZiraDorevViewController::exitEditMode() {
     if (!marque_) return;

@@ -255,18 +255,28 @@ void ZiraDorevViewController::addTapGestureRecognizersToZaraImageViews() {
     }
 }
 
-Image ZiraDorevViewController::blendedSource(int target) const {
-    const Face& sourceFace = faces_[static_cast<std::size_t>(currentZaraIdx_)];
-    const Face& covered = faces_[static_cast<std::size_t>(target)];
+Image ZiraDorevViewController::copyImage(const PastedCopy& copy) const {
+    const Face& sourceFace = faces_[copy.sourceFace];
     const Image& source = sourceFace.upright;
-    // Where the copy will land once it has flown: the frame it is animated to, filled aspect-wise.
-    const Rect frame = editor::copyFrame(sourceFace.angleTag, covered.place->frame(), covered.place->center());
-    const float scale = std::max(frame.width() / static_cast<float>(std::max(1, source.pixelWidth())),
-                                 frame.height() / static_cast<float>(std::max(1, source.pixelHeight())));
-    return imaging::blendedCopy(source, userPhoto_,
-                                {.centre = {frame.midX(), frame.midY()},
-                                 .scale = scale,
-                                 .angle = static_cast<float>(-editor::angleFromTag(covered.angleTag))});
+    Image image = source;
+    if (services_.blendCopies) {
+        const Face& covered = faces_[copy.coveredFace];
+        // Where the copy lands when it has flown: the frame it is animated to, filled aspect-wise.
+        const Rect frame = editor::copyFrame(sourceFace.angleTag, covered.place->frame(), covered.place->center());
+        const float scale = std::max(frame.width() / static_cast<float>(std::max(1, source.pixelWidth())),
+                                     frame.height() / static_cast<float>(std::max(1, source.pixelHeight())));
+        image = imaging::blendedCopy(source, userPhoto_,
+                                     {.centre = {frame.midX(), frame.midY()},
+                                      .scale = scale,
+                                      .angle = static_cast<float>(-editor::angleFromTag(covered.angleTag))});
+    }
+    return copy.mirrored ? imaging::flipImage(image) : image;
+}
+
+void ZiraDorevViewController::setBlendCopies(bool blend) {
+    if (services_.blendCopies == blend) return;
+    services_.blendCopies = blend;
+    for (const PastedCopy& copy : copies_) copy.view->setImage(copyImage(copy));
 }
 
 void ZiraDorevViewController::cloneFaces() {
@@ -285,16 +295,16 @@ void ZiraDorevViewController::cloneFaces() {
 
     const std::vector<int> targets = editor::targetList(n, s);
     const Face& sourceFace = faces_[static_cast<std::size_t>(s)];
-    const Image& source = sourceFace.upright;
     const Rect sourceRect = sourceFace.place->frame();
     for (int t : targets) {
-        auto copy = ImageView::make(sourceRect, services_.blendCopies ? blendedSource(t) : source);
+        const PastedCopy pasted{nullptr, static_cast<std::size_t>(t), static_cast<std::size_t>(s)};
+        auto copy = ImageView::make(sourceRect, copyImage(pasted));
         copy->setClipsToBounds(true);
         copy->setContentMode(ViewContentMode::ScaleAspectFill);
         copy->setUserInteractionEnabled(true);
         copy->setTag(editor::copyTag(t));
         subviewsHolder_->addSubview(copy);
-        copies_.push_back({copy, static_cast<std::size_t>(t)});
+        copies_.push_back({copy, pasted.coveredFace, pasted.sourceFace});
     }
 
     // Above everything, the bar included.

@@ -91,6 +91,10 @@ public:
     void onSwitchBtnTap();
     void pressedUpgrade();
     void pressedShare();
+    // Whether copies are matched to the faces they cover. Changing it pastes the copies on
+    // the canvas again, matched or as they are, keeping where the user put them and their mirroring.
+    void setBlendCopies(bool blend);
+    bool blendCopies() const { return services_.blendCopies; }
 
     // Zooming the photo.
     void configureScrollView();
@@ -175,8 +179,9 @@ public:
     double lastRotation() const { return lastRotation_; }
 
 private:
-    // The source's upright cut-out matched to face target, where its copy will land.
-    Image blendedSource(int target) const;
+    // The picture a copy shows: the source's upright cut-out, matched to the face it covers
+    // where it lands when blending is on, mirrored as the user left it.
+    Image copyImage(const PastedCopy& copy) const;
 
     ZiraDorevViewController(Image image, EditorServices services);
     void initSound();

@@ -22,12 +22,10 @@ Image croppedImage(const Image& image, const Rect& bounds) {
 
 namespace {
 
-// At most this share of the source's side on both axes counts as a large reduction.
-constexpr float kLargeReduction = 0.75f;
-
-// A high-quality resize that shrinks the picture a good deal, done by our own
-// separable filter (a drawing filter is slow there) and then turned upright
-// pixel for pixel; nothing when the resize is not such a reduction.
+// A high-quality resize that shrinks the picture, done by our own separable
+// filter and then turned upright pixel for pixel; nothing when the resize is not
+// a reduction. Cairo's best filter is slow at any reduction: even a mild one (a
+// JPEG decoded at 3/8 and brought to 1024 px) took most of a photo's fit.
 std::optional<Image> reducedUpright(const Image& image, Size newSize, InterpolationQuality quality) {
     if (quality != InterpolationQuality::High || image.isNull() || image.bitmap().isEmpty()) return std::nullopt;
     const Rect rect = rectIntegral(Rect({0, 0}, newSize));
@@ -35,8 +33,8 @@ std::optional<Image> reducedUpright(const Image& image, Size newSize, Interpolat
     const int width = static_cast<int>(transposed ? rect.height() : rect.width());
     const int height = static_cast<int>(transposed ? rect.width() : rect.height());
     const Bitmap& stored = image.bitmap();
-    if (width < 1 || height < 1 || width > stored.width() * kLargeReduction ||
-        height > stored.height() * kLargeReduction)
+    if (width < 1 || height < 1 || width > stored.width() || height > stored.height() ||
+        (width == stored.width() && height == stored.height()))
         return std::nullopt;
     const long pixels = static_cast<long>(stored.width()) * stored.height();
     const Image reduced(filters::reducedBitmap(stored, width, height, filters::threadsFor(pixels)), 1,

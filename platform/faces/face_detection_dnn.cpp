@@ -29,6 +29,16 @@ constexpr float kMaxOverlap = 0.3f;
 constexpr float kMinEyeScore = 0.5f;
 constexpr float kSureFaceScore = 0.8f;
 constexpr float kConfirmingEyeScore = 0.75f;
+// Faces scored below kSureFaceScore are looked at again upright: YuNet's score
+// there must reach kUnsureUprightScore (true faces measured 0.81 and more, a
+// false one 0.67), or kDoubtfulUprightScore for those scored below the face
+// score, down to kDoubtfulFaceScore (YuNet scores heads tilted by 20° and more low).
+constexpr float kDoubtfulFaceScore = 0.4f;
+constexpr float kUnsureUprightScore = 0.75f;
+constexpr float kDoubtfulUprightScore = 0.85f;
+constexpr float kRecheckCropScale = 2.0f;
+constexpr int kRecheckCropSize = 128;
+constexpr float kRecheckMaxOffCentre = 0.2f;
 // Faces larger than YuNet was trained on are found on a copy brought down to this size.
 constexpr int kOverviewSide = 320;
 // YuNet's boxes run from the forehead to the chin; brought to the brows-to-chin
@@ -102,8 +112,8 @@ struct FaceDetector::Models {
     mutable cv::dnn::Net faceFinder;
     mutable cv::dnn::Net eyeFinder;
 
-    // YuNet's candidates in picture pixels, from the picture scaled by scale.
-    std::vector<FaceCandidate> findFaces(const cv::Mat& bgra, float scale) const {
+    // YuNet's candidates of at least minScore in picture pixels, from the picture scaled by scale.
+    std::vector<FaceCandidate> findFaces(const cv::Mat& bgra, float scale, float minScore) const {
         cv::Mat input = bgra;
         if (scale != 1) cv::resize(bgra, input, cv::Size(), scale, scale, cv::INTER_AREA);
         cv::Mat blob = yunetInput(input);
@@ -113,7 +123,7 @@ struct FaceDetector::Models {
         blob.release();
         std::vector<cv::Mat> outputs;
         faceFinder.forward(outputs, yunetOutputNames());
-        auto faces = decodeYunet(outputs, width, height, kMinFaceScore);
+        auto faces = decodeYunet(outputs, width, height, minScore);
         for (FaceCandidate& face : faces) {
             face.box = {face.box.origin.x / scale, face.box.origin.y / scale, face.box.width() / scale,
                         face.box.height() / scale};
@@ -139,18 +149,46 @@ struct FaceDetector::Models {
         return found;
     }
 
-    // The face with its eyes placed by BlazeFace: a second look, turned by the
-    // first look's angle, leaves less of the turn for it to measure. Nothing
-    // when neither network is sure it is a face.
-    std::optional<FaceCandidate> confirmed(const cv::Mat& bgra, const FaceCandidate& face) const {
+    // BlazeFace's eyes and score for the face: a second look, turned by the first
+    // look's angle, leaves less of the turn for it to measure.
+    std::optional<FaceCandidate> eyesOf(const cv::Mat& bgra, const FaceCandidate& face) const {
         auto first = uprightView(bgra, face.box, angleOf(face.eyes));
-        if (!first) {
-            if (face.score < kSureFaceScore) return std::nullopt;
-            return face;
-        }
+        if (!first) return first;
         if (auto second = uprightView(bgra, face.box, angleOf(first->eyes))) first = second;
-        if (face.score < kSureFaceScore && first->score < kConfirmingEyeScore) return std::nullopt;
-        return FaceCandidate{.box = face.box, .eyes = first->eyes, .score = face.score};
+        return first;
+    }
+
+    // Whether YuNet, shown the face's box turned upright by angle, finds a face of
+    // at least minScore near the middle.
+    bool faceUpright(const cv::Mat& bgra, const FaceCandidate& face, float angle, float minScore) const {
+        const UprightCrop crop{
+            .centre = {face.box.midX(), face.box.midY()},
+            .side = kRecheckCropScale * std::max(face.box.width(), face.box.height()),
+            .angle = angle,
+            .size = kRecheckCropSize,
+        };
+        const float middle = static_cast<float>(kRecheckCropSize) / 2;
+        const float reach = kRecheckMaxOffCentre * static_cast<float>(kRecheckCropSize);
+        const auto found = findFaces(crop.sample(bgra), 1, minScore);
+        return std::any_of(found.begin(), found.end(), [&](const FaceCandidate& upright) {
+            return std::hypot(upright.box.midX() - middle, upright.box.midY() - middle) <= reach;
+        });
+    }
+
+    // The face with its eyes placed by BlazeFace, or nothing when it is not
+    // taken for a face. A face YuNet is not sure of is looked at again turned
+    // upright by BlazeFace's eyes (a tilted head lowers YuNet's score), and kept
+    // when YuNet is then sure enough of it; BlazeFace must also agree on one
+    // that YuNet scored above the doubtful range.
+    std::optional<FaceCandidate> confirmed(const cv::Mat& bgra, const FaceCandidate& face) const {
+        const auto view = eyesOf(bgra, face);
+        if (face.score >= kSureFaceScore) return view ? FaceCandidate{face.box, view->eyes, face.score} : face;
+        if (!view) return std::nullopt;
+        const bool doubtful = face.score < kMinFaceScore;
+        if (!doubtful && view->score < kConfirmingEyeScore) return std::nullopt;
+        if (!faceUpright(bgra, face, angleOf(view->eyes), doubtful ? kDoubtfulUprightScore : kUnsureUprightScore))
+            return std::nullopt;
+        return FaceCandidate{.box = face.box, .eyes = view->eyes, .score = face.score};
     }
 };
 
@@ -190,10 +228,11 @@ std::vector<DetectedFace> FaceDetector::facesInImage(const Image& image, int /*t
     std::lock_guard lock(models_->turn);
     std::vector<DetectedFace> faces;
     try {
-        auto candidates = models_->findFaces(bgra, 1);
+        auto candidates = models_->findFaces(bgra, 1, kDoubtfulFaceScore);
         const int longer = std::max(bitmap.width(), bitmap.height());
         if (longer > 2 * kOverviewSide) {
-            auto large = models_->findFaces(bgra, static_cast<float>(kOverviewSide) / static_cast<float>(longer));
+            auto large =
+                models_->findFaces(bgra, static_cast<float>(kOverviewSide) / static_cast<float>(longer), kMinFaceScore);
             candidates.insert(candidates.end(), large.begin(), large.end());
         }
         for (const FaceCandidate& candidate : strongestOfOverlaps(std::move(candidates), kMaxOverlap)) {

@@ -19,7 +19,8 @@ cairo_surface_t* makeCairoSurface(const Image& image) {
     return surface;
 }
 
-bool saveWindowSnapshot(Gtk::Window& window, const std::filesystem::path& file) {
+bool saveWindowSnapshot(Gtk::Widget& window, const std::filesystem::path& file) {
+    if (!GTK_IS_NATIVE(window.gobj())) return false;
     const int width = window.get_width(), height = window.get_height();
     GskRenderer* renderer = gtk_native_get_renderer(GTK_NATIVE(window.gobj()));
     if (width <= 0 || height <= 0 || !renderer) return false;

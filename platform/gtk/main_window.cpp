@@ -193,6 +193,12 @@ void MainWindow::setMainMenu(const Glib::RefPtr<Gio::MenuModel>& menu) {
     menu_.set_visible(static_cast<bool>(menu));
 }
 
+Gtk::Popover* MainWindow::popupMainMenu() {
+    if (!menu_.get_menu_model()) return nullptr;
+    menu_.popup();
+    return menu_.get_popover();
+}
+
 void MainWindow::showToast(const std::string& text, const std::string& button, std::function<void()> action) {
     lastToast_ = text;
     AdwToast* toast = adw_toast_new(text.c_str());

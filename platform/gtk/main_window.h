@@ -44,6 +44,8 @@ public:
     std::size_t screenCount() const { return pages_.size(); }
     // The main menu, at the bar's end.
     void setMainMenu(const Glib::RefPtr<Gio::MenuModel>& menu);
+    // Opens the main menu as its button does; its popover, or none without a menu.
+    Gtk::Popover* popupMainMenu();
     // A toast at the window's foot, with a button that runs action.
     void showToast(const std::string& text, const std::string& button, std::function<void()> action);
     // The text of the last toast shown, for drivers.

@@ -181,6 +181,27 @@ TEST_F(HomeTest, AReadablePhotoFileOpensTheEditor) {
     EXPECT_EQ(editor->userPhoto().size(), (Size{1024, 683}));
 }
 
+// The blend setting goes to the open editor and to the editors opened after it; off at first.
+TEST_F(HomeTest, TheBlendSettingReachesTheOpenEditorAndTheNextOnes) {
+    EXPECT_FALSE(home->blendCopies());
+    home->imagePickerControllerDidFinishPickingImage(Image(test::solid(300, 200, {90, 90, 90, 255})));
+    auto first = waitForEditor();
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->blendCopies());
+    home->setBlendCopies(true);
+    EXPECT_TRUE(first->blendCopies());
+    queue.runUntil([&] { return !first->isLoading(); }, 30);
+    navigator.dismissModal(false);
+    alerts.pressButton(0);
+
+    home->imagePickerControllerDidFinishPickingImage(Image(test::solid(300, 200, {90, 90, 90, 255})));
+    // Switched off while the next editor is being made: it opens with the setting of now.
+    home->setBlendCopies(false);
+    auto second = waitForEditor();
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(second->blendCopies());
+}
+
 TEST_F(HomeTest, TheFollowMenuAndItsAnswers) {
     home->pressedLogo();
     ASSERT_EQ(alerts.visibleAlerts().size(), 1u);

@@ -13,6 +13,7 @@
 #include "app/photo_fit.h"
 #include "editor/face_geometry.h"
 #include "editor/zira_dorev_view_controller.h"
+#include "imaging/rotation_methods.h"
 #include "platform/views/gesture_dispatch.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/support/captured_console.h"
@@ -101,6 +102,47 @@ TEST_F(EditorTest, BlendedCopiesTakeOnTheColourOfTheFaceTheyCover) {
             EXPECT_EQ(middle, source.bitmap().pixel(cx, cy));
         }
     }
+}
+
+// The blend switched on the open editor pastes the copies again, matched or
+// plain, where the user left them and as mirrored as they were.
+TEST_F(EditorTest, SwitchingTheBlendRepastesTheCopiesWhereTheyAre) {
+    Bitmap halves(600, 400);
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 600; ++x)
+            // A pale face shaded left to right, so that a mirrored copy shows; a dark one to match.
+            halves.setPixel(x, y,
+                            x < 300 ? Rgba{static_cast<std::uint8_t>(150 + x / 3), 200, 180, 255}
+                                    : Rgba{110, 70, 50, 255});
+    auto editor = openEditor(Image(std::move(halves)), {face(60, 100, 120), face(400, 100, 120)});
+    waitForBombingToEnd();
+    EXPECT_FALSE(editor->blendCopies());
+    const auto copy = std::dynamic_pointer_cast<ImageView>(editor->pastedCopies().at(0));
+    ASSERT_TRUE(copy);
+    const Bitmap& source = editor->faces()[0].upright.bitmap();
+    editor->flipZara(*copy);
+    copy->setCenter({300, 250});
+    const Rect frame = copy->frame();
+
+    editor->setBlendCopies(true);
+    const Bitmap blendedMirrored = copy->image().bitmap();
+    EXPECT_NEAR(blendedMirrored.pixel(source.width() / 2, source.height() / 2).r, 110, 6);
+    EXPECT_EQ(copy->frame(), frame);
+    editor->setBlendCopies(false);
+    EXPECT_EQ(test::maxDifference(copy->image().bitmap(), imaging::flipImage(Image(source)).bitmap()), 0);
+    editor->setBlendCopies(true);
+    EXPECT_EQ(test::maxDifference(copy->image().bitmap(), blendedMirrored), 0);
+    editor->flipZara(*copy);
+    editor->setBlendCopies(false);
+    EXPECT_EQ(test::maxDifference(copy->image().bitmap(), source), 0);
+    EXPECT_EQ(copy->frame(), frame);
+    // The next bombing keeps the setting.
+    editor->setBlendCopies(true);
+    editor->onSwitchBtnTap();
+    waitForBombingToEnd();
+    const auto next = std::dynamic_pointer_cast<ImageView>(editor->pastedCopies().at(0));
+    ASSERT_TRUE(next);
+    EXPECT_GT(test::maxDifference(next->image().bitmap(), editor->faces()[1].upright.bitmap()), 20);
 }
 
 TEST_F(EditorTest, TheFlashCoversTheWholeWindowWithItsBarUntilTheBombingEnds) {

@@ -87,8 +87,9 @@ TEST_F(FaceDetectionTest, FindsTheLabelledFacesAndNothingElse) {
             EXPECT_LT(face->leftEyePosition->x, face->rightEyePosition->x);
             EXPECT_TRUE(contains(face->bounds, *face->leftEyePosition));
             EXPECT_TRUE(contains(face->bounds, *face->rightEyePosition));
-            // The eyes lie near the middle of a hairline-to-chin box, not in its lower part (y upwards).
-            EXPECT_GT(face->leftEyePosition->y, face->bounds.minY() + 0.4f * face->bounds.height());
+            // The eyes lie near the middle of a hairline-to-chin box, not in its lower part (y upwards);
+            // the lowest measured sit at about two fifths.
+            EXPECT_GT(face->leftEyePosition->y, face->bounds.minY() + 0.38f * face->bounds.height());
             // About as tall as three and a half eye distances (more for a head turned aside);
             // the eyes of faces under about 60 pixels are too coarse to say.
             const float span = std::hypot(label.right.x - label.left.x, label.right.y - label.left.y);
@@ -123,8 +124,23 @@ TEST_F(FaceDetectionTest, TiltFollowsAPhotoTurnedByUpToThirtyDegrees) {
             // The imaging operation turns clockwise on screen for positive angles.
             const auto after = sortedTilts(imaging::imageRotatedByRadians(upright, static_cast<float>(-turn)));
             ASSERT_EQ(after.size(), before.size());
-            for (std::size_t i = 0; i < before.size(); ++i) EXPECT_NEAR(after[i] - before[i], turn, 0.06);
+            // Both tilts are measured, each within about 2° (the median is under 2°), so up to 4° apart.
+            for (std::size_t i = 0; i < before.size(); ++i) EXPECT_NEAR(after[i] - before[i], turn, 0.07);
         }
+    }
+}
+
+// Group photos turned by 30° whose faces YuNet alone scores too low to be
+// sure of: each face is looked at again upright and all of them are found, nothing else.
+TEST_F(FaceDetectionTest, FindsEveryFaceOfAGroupTurnedByThirtyDegrees) {
+    for (const char* name : {"voc/2007_007763.jpg", "voc/2008_007676.jpg"}) {
+        SCOPED_TRACE(name);
+        const Image upright = photo(name);
+        const std::size_t faces = detector_->facesInImage(upright).size();
+        EXPECT_EQ(faces, 7u);
+        const float counterClockwise = 30 * std::numbers::pi_v<float> / 180;
+        // The imaging operation turns clockwise on screen for positive angles.
+        EXPECT_EQ(detector_->facesInImage(imaging::imageRotatedByRadians(upright, -counterClockwise)).size(), faces);
     }
 }
 

@@ -143,7 +143,7 @@ Image decoded(const std::string& bytes) {
     return image ? image.value() : Image();
 }
 
-bool saveSnapshot(Gtk::Window& window, const std::string& path) {
+bool saveSnapshot(Gtk::Widget& window, const std::string& path) {
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
     return saveWindowSnapshot(window, path);
@@ -270,6 +270,16 @@ const std::map<std::string, ScriptDriver::StepKind>& ScriptDriver::stepKinds() {
               if (!moved || std::abs(moved->x - at->x - by.x) > 1 || std::abs(moved->y - at->y - by.y) > 1)
                   d.fail("pasted copy " + a[0] + " did not follow the drag");
               return done();
+          }}},
+        // The open editor's copies are matched to their faces (on) or pasted as they are (off).
+        {"expect-blended",
+         {1,
+          [](ScriptDriver& d, const Args& a) -> Poll {
+              if (a[0] != "on" && a[0] != "off") d.fail("expect-blended takes on or off");
+              return [&d, on = a[0] == "on"] {
+                  auto editor = editorOf(d.app_);
+                  return editor && editor->blendCopies() == on;
+              };
           }}},
         {"expect-selected",
          {0,
@@ -555,6 +565,22 @@ const std::map<std::string, ScriptDriver::StepKind>& ScriptDriver::stepKinds() {
               return [&d, title = joined(a)] {
                   Gtk::Window* shown = d.newestOtherWindow();
                   return shown && shown->get_title().raw() == title;
+              };
+          }}},
+        // The main menu opened from its button, on its own.
+        {"snapshot-main-menu",
+         {1,
+          [](ScriptDriver& d, const Args& a) -> Poll {
+              return [&d, path = a[0], attempts = 0]() mutable {
+                  Gtk::Popover* menu = d.app_.window()->popupMainMenu();
+                  if (menu && menu->get_mapped() && saveSnapshot(*menu, path)) {
+                      menu->popdown();
+                      std::printf("mugzap-app: saved %s\n", path.c_str());
+                      std::fflush(stdout);
+                      return true;
+                  }
+                  if (++attempts >= kSnapshotAttempts) d.fail("could not save the main menu into " + path);
+                  return false;
               };
           }}},
         {"snapshot",

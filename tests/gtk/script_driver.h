@@ -14,6 +14,7 @@
 //     expect-appearance light|dark | expect-min-width W | expect-toast TEXT
 //     decoration-layout LAYOUT | expect-table-within W | expect-bar-hit-areas | tap-bar-item-corner N
 //     tap-label TEXT | web-script JAVASCRIPT | expect-graph-post PATH | expect-tweet
+//     expect-blended on|off | snapshot-main-menu PATH
 //
 // (coordinates in the top screen's root view space). A step that does not
 // come about within the timeout fails the run.

@@ -136,9 +136,10 @@ const Image& realPhoto() {
     return photo;
 }
 
-TEST(LargeReductions, MatchTheDrawingFilterWithinRounding) {
+TEST(Reductions, MatchTheDrawingFilterWithinRounding) {
     const Image& photo = realPhoto();
-    for (const Size size : {Size{1024, 683}, Size{1500, 1000}, Size{300, 200}}) {
+    // Mild reductions too, down to a pixel less (the fit of a JPEG decoded at 3/8 shrinks by 0.89).
+    for (const Size size : {Size{1024, 683}, Size{1500, 1000}, Size{300, 200}, Size{2736, 1824}, Size{3071, 2048}}) {
         const Image ours = resizedImage(photo, size, InterpolationQuality::High);
         const Image drawn = resizedImage(photo, size, transformForOrientation(ImageOrientation::Up, size), false,
                                          InterpolationQuality::High);
@@ -150,13 +151,13 @@ TEST(LargeReductions, MatchTheDrawingFilterWithinRounding) {
     }
 }
 
-TEST(LargeReductions, KeepAFlatColourExactly) {
+TEST(Reductions, KeepAFlatColourExactly) {
     const Image flat(test::solid(301, 207, {10, 200, 77, 255}));
     const Image out = resizedImage(flat, {97, 33}, InterpolationQuality::High);
     EXPECT_EQ(maxDifference(out.bitmap(), test::solid(97, 33, {10, 200, 77, 255})), 0);
 }
 
-TEST(LargeReductions, TurnThePictureUprightAfterwards) {
+TEST(Reductions, TurnThePictureUprightAfterwards) {
     const Bitmap stored = test::distinctPixels(90, 60);
     const Image upright = resizedImage(Image(stored), {30, 20}, InterpolationQuality::High);
     for (int o = 1; o < 8; ++o) {
