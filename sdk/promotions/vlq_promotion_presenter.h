@@ -33,6 +33,7 @@ struct VLQPromotionHost {
 // every transition, the drawer's handle likewise, and a drag begins and ends.
 class VLQPromotionControllerDelegate {
 public:
+    virtual ~VLQPromotionControllerDelegate() = default;
     virtual void pullableViewControllerWillOpen(VLQPromotionController& controller) = 0;
     virtual void pullableViewControllerDidOpen(VLQPromotionController& controller) = 0;
     virtual void pullableViewControllerWillClose(VLQPromotionController& controller) = 0;
@@ -47,9 +48,6 @@ public:
     // ("promotion_type", "position", and "auto" from a drawer).
     virtual void openAppStoreLinkWithApp(const std::shared_ptr<VLQPromotionApp>& app,
                                          const nlohmann::json& parameters) = 0;
-
-protected:
-    ~VLQPromotionControllerDelegate() = default;
 };
 
 // One promotion on screen: the grid (drawer or modal) or the interstitial (modal).
