@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include <memory>
 #include <system_error>
 
 #include "platform/host/url_opening.h"
@@ -11,7 +12,6 @@
 #include "platform/storage/keyed_archive.h"
 #include "sdk/core/vlq_core.h"
 #include "sdk/core/vlq_error.h"
-#include "sdk/core/vlq_networking.h"
 #include "sdk/core/vlq_pasteboard.h"
 #include "sdk/core/vlq_private.h"
 #include "sdk/core/vlq_sdk.h"
@@ -45,6 +45,13 @@ std::string hostOf(const std::string& url) {
     g_uri_unref(uri);
     for (char& c : host) c = static_cast<char>(g_ascii_tolower(c));
     return host;
+}
+
+// Every byte but the unreserved ones as %XX, twice over: "/" becomes "%252F".
+std::string escapedTwice(const std::string& text) {
+    std::unique_ptr<char, decltype(&g_free)> once(g_uri_escape_string(text.c_str(), nullptr, false), g_free);
+    std::unique_ptr<char, decltype(&g_free)> twice(g_uri_escape_string(once.get(), nullptr, false), g_free);
+    return twice.get();
 }
 
 // Runs a handler that may be empty.
@@ -530,8 +537,7 @@ void VLQPromotionManager::trackAndOpenLinkForApp(const VLQPromotionApp& app, con
 
 std::string VLQPromotionManager::affiliateURL(long iTunesID) const {
     const std::string storePath = std::string("https://") + kVLQAppStoreHost + "/app/id";
-    return options_.affiliatePrefix + VLQNetworking::escapeParameter(VLQNetworking::escapeParameter(storePath)) +
-           std::to_string(iTunesID) + kAffiliateQuerySuffix;
+    return options_.affiliatePrefix + escapedTwice(storePath) + std::to_string(iTunesID) + kAffiliateQuerySuffix;
 }
 
 void VLQPromotionManager::openAppStoreLinkWithApp(const std::shared_ptr<VLQPromotionApp>& app,
@@ -567,16 +573,17 @@ void VLQPromotionManager::openAppStoreLinkWithApp(const std::shared_ptr<VLQPromo
 void VLQPromotionManager::finishStoreHandOff(const std::shared_ptr<VLQPromotionApp>& app,
                                              const nlohmann::json& parameters,
                                              std::chrono::steady_clock::time_point loaderShownAt) {
-    std::weak_ptr<VLQPromotionManager> weak = weak_from_this();
-    auto open = [weak, app, parameters] {
-        auto self = weak.lock();
-        if (!self) return;
-        self->presenter_.hideScreenLoader();
-        self->trackAndOpenLinkForApp(*app, app->URL(self->urls_), parameters);
-    };
     const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - loaderShownAt).count();
-    if (waited >= options_.loaderMinimumSeconds) open();
-    else MainQueue::shared().after(options_.loaderMinimumSeconds - waited, open);
+    if (waited < options_.loaderMinimumSeconds) {
+        // Timers round to milliseconds: look again when this one fires, so the loader never leaves early.
+        std::weak_ptr<VLQPromotionManager> weak = weak_from_this();
+        MainQueue::shared().after(options_.loaderMinimumSeconds - waited, [weak, app, parameters, loaderShownAt] {
+            if (auto self = weak.lock()) self->finishStoreHandOff(app, parameters, loaderShownAt);
+        });
+        return;
+    }
+    presenter_.hideScreenLoader();
+    trackAndOpenLinkForApp(*app, app->URL(urls_), parameters);
 }
 
 }  // namespace mugzap

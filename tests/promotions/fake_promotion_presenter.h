@@ -31,6 +31,7 @@ public:
     void setDismissCompletionHandler(Completion handler) override { dismissHandler_ = std::move(handler); }
 
     void presentAnimated(bool, Completion completion) override {
+        ++presents;
         open_ = true;
         visible_ = true;
         delegate_.pullableViewControllerWillOpen(*this);
@@ -92,6 +93,7 @@ public:
     bool isAdded() const { return added_; }
 
     int reloads = 0;
+    int presents = 0;
 
 private:
     // Runs after the current turn, while this controller lives.
