@@ -343,5 +343,27 @@ TEST_F(PromotionManagerTest, AFailedStartUpStartsTheSDKAgainBeforeTheNextFetch) 
     EXPECT_EQ(backend.requestsFor("track/app_start").size(), startsBefore + 1);
 }
 
+TEST_F(PromotionManagerTest, TheGridShippedWithTheApplicationIsFoundSoundAndPreloaded) {
+    VLQPromotionManagerOptions options;  // the application's own resources
+    options.images.cacheFolder = resources.path() / "cache";
+    manager = VLQPromotionManager::create(*sdk, urls, presenter, options, center);
+    bool fromApp = false;
+    const auto bundle = manager->bundlePathForPromotion(VLQPromotionKind::grid, fromApp);
+    ASSERT_FALSE(bundle.empty());
+    EXPECT_TRUE(fromApp);
+    EXPECT_EQ(vlqCheckBundle(bundle, kVLQBundlePassword), std::vector<std::string>{});
+    manager->presentPullableGridPromotionInViewController({}, {}, false, {}, {});
+    const auto shipped = manager->currentGrid();
+    ASSERT_TRUE(shipped);
+    EXPECT_TRUE(shipped->preloadedFromApp());
+    EXPECT_EQ(shipped->apps().size(), 6u);
+    for (const auto& app : shipped->apps()) EXPECT_TRUE(std::filesystem::exists(vlqFilePath(app->iconURL())));
+    EXPECT_TRUE(std::filesystem::exists(vlqFilePath(shipped->backgroundURL())));
+    ASSERT_TRUE(grid());
+    grid()->presentAnimated(true, {});
+    ASSERT_TRUE(run([&] { return backend.requestsFor("promotions/present").size() == 1; }));
+    EXPECT_EQ(backend.requestsFor("promotions/present")[0].body["cache"], "app");
+}
+
 }  // namespace
 }  // namespace mugzap::test
