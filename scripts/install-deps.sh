@@ -41,6 +41,8 @@ packages=(
   # the tests that start the application: a virtual display and a session bus (the push
   # tests start a private one with dbus-daemon)
   xvfb xauth dbus
+  # prices of the maker's promoted apps in the user's currency and locale
+  libicu-dev
   # HTTP: libcurl, and cpp-httplib for the stand-in servers of the tests
   libcurl4-openssl-dev libcpp-httplib-dev zlib1g-dev
   # the offline demo's test asks each stand-in for a page

@@ -1,0 +1,40 @@
+#pragma once
+// The encrypted files of the shipped promotion bundles and their decrypted
+// copies: every file of a bundle (the "promotion" JSON and each image) is a
+// version-2 container under one password, and each image is decrypted once
+// into the cache folder under its own file name.
+
+#include <filesystem>
+#include <optional>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/error.h"
+
+namespace mugzap {
+
+// Shared with whoever builds the bundles (the bundle tool uses it too).
+inline constexpr const char* kVLQBundlePassword = "5c0e7a9d2b4f6183a7c9e1d3f5b70a2c";
+
+struct VLQPromotionImages {
+    // Empty: $XDG_CACHE_HOME/mugzap, looked up when first needed.
+    std::filesystem::path cacheFolder;
+    std::string password = kVLQBundlePassword;
+
+    std::filesystem::path folder() const;
+    // The cached copy's file URL, also when the file could not be decrypted and is absent
+    // (an image view then keeps its placeholder). The copy is written atomically.
+    std::string decryptedImageURL(const std::string& encryptedFileURL) const;
+    // The plain bytes of one encrypted file, or why there are none.
+    Result<std::vector<std::uint8_t>> decryptFile(const std::filesystem::path& path) const;
+    // The same, kept in the cache under the SHA-256 of the encrypted bytes: a second read of an
+    // unchanged file skips the two key derivations (most of the cost), a changed file is decrypted anew.
+    Result<std::vector<std::uint8_t>> decryptFileThroughCache(const std::filesystem::path& path) const;
+};
+
+// file:///a%20b of /a b, and back; the path is empty for anything but a local file URL.
+std::string vlqFileURL(const std::filesystem::path& path);
+std::filesystem::path vlqFilePath(const std::string& fileURL);
+
+}  // namespace mugzap
