@@ -15,8 +15,6 @@ namespace {
 constexpr unsigned kTransitionMs = 400;
 // What the header bar takes from the phone-shaped window when nothing is laid out yet.
 constexpr int kBarHeight = 47;
-// The least side of a control's hit area.
-constexpr float kMinimumHitSide = 44;
 }  // namespace
 
 MainWindow::MainWindow(Animator& animator)

@@ -208,9 +208,11 @@ void SceneWidget::setUpInput() {
     // Desktop mice: the wheel zooms (with Ctrl too: a pinch), Shift+wheel turns.
     auto motion = Gtk::EventControllerMotion::create();
     auto pointer = std::make_shared<Point>();
-    motion->signal_motion().connect([pointer](double x, double y) {
+    motion->signal_motion().connect([this, pointer](double x, double y) {
         *pointer = {static_cast<float>(x), static_cast<float>(y)};
+        dispatcher_.pointerMoved(toRoot(x, y));
     });
+    motion->signal_leave().connect([this] { dispatcher_.pointerLeft(); });
     add_controller(motion);
     auto scroll = Gtk::EventControllerScroll::create();
     scroll->set_flags(Gtk::EventControllerScroll::Flags::VERTICAL | Gtk::EventControllerScroll::Flags::DISCRETE);
