@@ -193,6 +193,7 @@ void MugzapApplication::launch() {
     home.background = [](std::function<void()> work) { detachNewThread(std::move(work)); };
     EditorServices& editor = home.editorServices;
     editor.context() = context;
+    editor.pointerOnly = [] { return pointerOnlyDisplay(); };
     editor.detectFaces = [](const Image& image) {
         auto detector = FaceDetector::shared();
         if (!detector) {
