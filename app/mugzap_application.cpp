@@ -85,6 +85,7 @@ window.mugzap headerbar {
   box-shadow: inset 0 -1px #6e3000;
 }
 window.mugzap headerbar .title { font-family: "Roboto Condensed"; font-weight: bold; color: white; }
+window.mugzap headerbar box.start, window.mugzap headerbar box.end { border-spacing: 0; }
 window.mugzap headerbar button.bar-button,
 window.mugzap headerbar menubutton.bar-button > button {
   font-family: "Roboto Condensed";
