@@ -23,6 +23,7 @@
 #include "social/graph/kt_facebook.h"
 #include "platform/views/gesture_recognizer.h"
 #include "platform/views/image_view.h"
+#include "platform/views/scroll_meaning.h"
 #include "platform/views/scroll_view.h"
 #include "platform/views/table_view.h"
 #include "ui/progress_overlay.h"
@@ -345,6 +346,31 @@ const std::map<std::string, ScriptDriver::StepKind>& ScriptDriver::stepKinds() {
               const Point by = parsePoint(a[1]);
               if (!moved || std::abs(moved->x - at->x - by.x) > 1 || std::abs(moved->y - at->y - by.y) > 1)
                   d.fail("pasted copy " + a[0] + " did not follow the drag");
+              return done();
+          }}},
+        // At X,Y: three wheel notches zoom the editor's photo in; then a touchpad's two-finger scroll
+        // moves it without zooming.
+        {"expect-touchpad-pans",
+         {1,
+          [](ScriptDriver& d, const Args& a) -> Poll {
+              auto editor = editorOf(d.app_);
+              SceneWidget* scene = d.topScene();
+              if (!editor || !scene) {
+                  d.fail("no editor");
+                  return done();
+              }
+              const ScrollView& photo = editor->photoScrollView();
+              const Point at = parsePoint(a[0]);
+              const float before = photo.zoomScale();
+              scene->scrolled(at, {0, -3}, ScrollMeaning::Pinch, true);
+              const float zoomed = photo.zoomScale();
+              const Point from = photo.contentOffset();
+              for (int i = 0; i < 5; ++i) scene->scrolled(at, {8, 8}, ScrollMeaning::Pan, false);
+              scene->endScrollPan();
+              const Point to = photo.contentOffset();
+              if (zoomed <= before) d.fail("the wheel did not zoom in");
+              else if (photo.zoomScale() != zoomed) d.fail("the touchpad's scroll zoomed");
+              else if (to.x <= from.x && to.y <= from.y) d.fail("the touchpad's scroll did not move the photo");
               return done();
           }}},
         {"expect-selected",

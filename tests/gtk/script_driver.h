@@ -13,7 +13,7 @@
 //     close-window | close-other-window | answer-alert LABEL | action NAME | expect-default-size W,H
 //     expect-appearance light|dark | expect-min-width W | expect-toast TEXT
 //     decoration-layout LAYOUT | expect-table-within W | expect-bar-hit-areas | tap-bar-item-corner N
-//     expect-fit W,H
+//     expect-fit W,H | expect-touchpad-pans X,Y
 //
 // (coordinates in the top screen's root view space). A step that does not
 // come about within the timeout fails the run.

@@ -6,6 +6,7 @@
 #include "platform/runtime/timers.h"
 #include "platform/views/animator.h"
 #include "platform/views/image_view.h"
+#include "platform/views/scroll_meaning.h"
 
 namespace mugzap {
 namespace {
@@ -207,6 +208,27 @@ TEST(GestureDispatch, DrawnButtonsShowHoverAndPressedLooks) {
     EXPECT_GT(hovered, 100);
     EXPECT_LT(held, 100);
     EXPECT_EQ(button->image().bitmap().pixel(0, 0).a, 255);
+}
+
+}  // namespace
+}  // namespace mugzap
+
+namespace mugzap {
+namespace {
+
+// A touchpad's two-finger scroll pans the content; a mouse wheel zooms; Shift turns and Ctrl pinches with either.
+TEST(ScrollMeaning, TouchpadScrollPansAndTheWheelZooms) {
+    struct Case {
+        bool wheel, shift, control;
+        ScrollMeaning meaning;
+    };
+    const Case cases[] = {
+        {false, false, false, ScrollMeaning::Pan}, {true, false, false, ScrollMeaning::Pinch},
+        {true, false, true, ScrollMeaning::Pinch}, {false, false, true, ScrollMeaning::Pinch},
+        {true, true, false, ScrollMeaning::Turn},  {false, true, false, ScrollMeaning::Turn},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(scrollMeaning(c.wheel, c.shift, c.control), c.meaning) << c.wheel << c.shift << c.control;
 }
 
 }  // namespace
