@@ -180,9 +180,8 @@ void ZiraDorevViewController::removeGestureRecognizersFromHolderView() {
 bool ZiraDorevViewController::gestureRecognizerShouldReceiveTouch(GestureRecognizer&, Point location) {
     const Point p = view_->convertPointFromView(location, nullptr);
     // A hidden delete button does not take touches, so it cannot block a copy under its old place.
-    if (deleteButton_ && !deleteButton_->isHidden() &&
-        deleteButton_->transformToSuperview().apply(deleteButton_->hitArea()).contains(p))
-        return false;
+    // The drawn button's frame: its wider tap margin may lie over a small copy, which must stay draggable.
+    if (deleteButton_ && !deleteButton_->isHidden() && deleteButton_->frame().contains(p)) return false;
     return !zuriBtn_->frame().contains(p);
 }
 
