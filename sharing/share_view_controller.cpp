@@ -153,11 +153,16 @@ void ShareViewController::layOut(Size area) {
     view_->setFrame(Rect({0, 0}, area));
     const ShareLayout layout = shareLayout(area, imageToPost_.size());
     wholePaper_->setFrame(view_->bounds());
-    wholePaper_->setHidden(layout.table == view_->bounds());
+    // One paper behind everything: the table's own shows only when the table is the whole screen.
+    const bool tableIsWhole = layout.table == view_->bounds();
+    wholePaper_->setHidden(tableIsWhole);
     thumbnail_->setFrame(layout.thumbnail);
     thumbnail_->setHidden(layout.thumbnail.isEmpty());
     tableView_->setFrame(layout.table);
-    if (tableView_->backgroundView()) tableView_->backgroundView()->setFrame(tableView_->bounds());
+    if (const auto& paper = tableView_->backgroundView()) {
+        paper->setFrame(tableView_->bounds());
+        paper->setHidden(!tableIsWhole);
+    }
     // The rows and the footer follow the table's new width.
     tableView_->setSections(std::vector(tableView_->sections()));
 }

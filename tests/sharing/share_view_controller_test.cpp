@@ -177,6 +177,29 @@ TEST_F(ShareTest, InstagramSquareOfASmallPortraitIsCutAroundTheCentreOfTheScaled
     EXPECT_LT(bottom.g, 40);
 }
 
+// The picture about to leave shows above the rows, beside them on a low window, and follows the window.
+TEST_F(ShareTest, ThePictureShowsAboveOrBesideTheRows) {
+    auto screen = makeScreen();
+    const Screen shown = screen->screen();
+    ASSERT_TRUE(shown.didResize);
+    EXPECT_EQ(&screen->thumbnail()->image().bitmap(), &screen->imageToPost().bitmap());
+    for (const Size size : {Size{360, 593}, Size{640, 313}}) {
+        shown.didResize(size);
+        EXPECT_EQ(screen->view()->bounds().size, size);
+        const Rect picture = screen->thumbnail()->frame(), table = screen->tableView()->frame();
+        EXPECT_FALSE(screen->thumbnail()->isHidden());
+        if (size.width > size.height) {
+            EXPECT_LE(picture.maxX(), table.minX());
+        } else {
+            EXPECT_LE(picture.maxY(), table.minY());
+        }
+        // The rows' buttons follow the table's width, still at the cells' right edge.
+        const View& button = *screen->cellForRow(ShareViewController::SaveToLibrary)->accessoryView();
+        EXPECT_NEAR(button.superview()->convertPointToView(button.center(), nullptr).x,
+                    table.maxX() - TableView::kGroupInset - TableViewCell::kAccessoryMargin - 95.0f / 2, 1);
+    }
+}
+
 // "Download" goes through the store hand-off, as every store visit does.
 TEST_F(ShareTest, WithoutInstagramTheAlertOffersTheStorePage) {
     for (bool storeOpens : {true, false}) {
