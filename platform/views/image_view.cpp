@@ -15,7 +15,6 @@ std::shared_ptr<ImageView> ImageView::make(const Rect& frame, Image image) {
 ImageView::ImageView(const Rect& frame, Image image) : View(frame), image_(std::move(image)) {}
 
 namespace {
-constexpr float kHoverLightening = 0.18f;
 constexpr float kPressDarkening = -0.25f;
 }  // namespace
 

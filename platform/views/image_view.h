@@ -37,6 +37,8 @@ std::shared_ptr<ImageView> imageButton(const Image& image, const Image& imagePre
 
 // The image with every colour moved towards white (amount > 0) or black (amount < 0), alpha kept.
 Image tintedImage(const Image& image, float amount);
+// How much lighter a drawn button looks under a resting pointer.
+inline constexpr float kHoverLightening = 0.18f;
 
 // Where an image of imageSize goes in bounds under the content mode.
 Rect contentRect(ViewContentMode mode, Size imageSize, const Rect& bounds);
