@@ -17,6 +17,10 @@ std::shared_ptr<GlowingButton> GlowingButton::initWithImage(Image image, TimerSo
     button->addGestureRecognizer(std::make_shared<PressGestureRecognizer>([weak](GestureRecognizer& press) {
         if (auto self = weak.lock()) self->setHighlighted(press.state() == GestureRecognizer::State::Began);
     }));
+    // Lighter while a pointer rests on it.
+    button->addGestureRecognizer(std::make_shared<HoverGestureRecognizer>([weak](GestureRecognizer& hover) {
+        if (auto self = weak.lock()) self->setHovered(hover.state() == GestureRecognizer::State::Began);
+    }));
     return button;
 }
 
@@ -74,14 +78,25 @@ void GlowingButton::removeAllAnimations() {
 }
 
 void GlowingButton::setHighlighted(bool highlighted) {
+    highlighted_ = highlighted && !highlightedImage_.isNull();
     if (highlighted) {
         if (highlightedImage_.isNull()) return;
         face_->setImage(highlightedImage_);
         stopAnimating();
     } else {
-        face_->setImage(image_);
+        face_->setImage(hovered_ ? hoverImage() : image_);
         startAnimating();
     }
+}
+
+void GlowingButton::setHovered(bool hovered) {
+    hovered_ = hovered;
+    if (!highlighted_) face_->setImage(hovered_ ? hoverImage() : image_);
+}
+
+const Image& GlowingButton::hoverImage() {
+    if (hoverImage_.isNull()) hoverImage_ = tintedImage(image_, kHoverLightening);
+    return hoverImage_;
 }
 
 }  // namespace mugzap

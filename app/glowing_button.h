@@ -40,6 +40,8 @@ public:
     // One glow: fade to the glow image over a second and back over the next.
     void animate();
     void setHighlighted(bool highlighted);
+    // A pointer rests on it (or left it): the face shows lighter unless it is pressed.
+    void setHovered(bool hovered);
 
     // What the button shows now (its contents) and the glow layer above it.
     const Image& contents() const { return face_->image(); }
@@ -47,10 +49,12 @@ public:
 
 private:
     void removeAllAnimations();
+    const Image& hoverImage();
 
     TimerSource& timers_;
     Animator& animator_;
-    Image image_, glowImage_, highlightedImage_;
+    Image image_, glowImage_, highlightedImage_, hoverImage_;
+    bool highlighted_ = false, hovered_ = false;
     std::shared_ptr<ImageView> face_, glow_;
     std::shared_ptr<ScheduledTimer> timer_;
     std::function<void()> action_;

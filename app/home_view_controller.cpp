@@ -5,6 +5,7 @@
 
 #include "analytics/usage_analytics.h"
 #include "app/glowing_button.h"
+#include "app/home_layout.h"
 #include "app/photo_fit.h"
 #include "app/sister_app.h"
 #include "editor/zira_dorev_view_controller.h"
@@ -20,6 +21,7 @@
 #include "platform/views/gesture_recognizer.h"
 #include "social/graph/facebook_permissions.h"
 #include "ui/appearance.h"
+#include "ui/photo_sharing_store.h"
 #include "ui/progress_overlay.h"
 
 namespace mugzap {
@@ -31,7 +33,6 @@ constexpr const char* kTwitterAccount = "mugzapapp";
 constexpr const char* kFacebookPageId = "301416206630423";
 constexpr const char* kFacebookPageWebAddress = "https://www.facebook.com/mugzap";
 constexpr const char* kInstagramFollowUrl = "instagram://user?username=mugzap";
-constexpr const char* kInstagramStoreUrl = "https://apps.apple.com/app/instagram/id389801252";
 constexpr float kShakeAngle = std::numbers::pi_v<float> / 55;
 constexpr double kShakeStepDuration = 0.05;
 constexpr int kShakeRepeats = 4;
@@ -39,11 +40,10 @@ constexpr int kShakeRepeats = 4;
 const Color kHomeBackground{1.0f, 0.96f, 0.9f, 1};
 const Color kDarkHomeBackground{0.16f, 0.12f, 0.09f, 1};
 
+// A picture that acts as a button, with the pressed and hover looks of one.
 std::shared_ptr<ImageView> tappableImage(const Image& image, std::function<void()> action) {
-    auto view = ImageView::make(Rect({0, 0}, image.size()), image);
+    auto view = imageButton(image, {}, std::move(action));
     view->setContentMode(ViewContentMode::ScaleAspectFit);
-    view->addGestureRecognizer(
-        std::make_shared<TapGestureRecognizer>([action = std::move(action)](GestureRecognizer&) { action(); }));
     return view;
 }
 
@@ -83,16 +83,12 @@ void HomeViewController::viewDidLoad() {
     };
 
     logoImg_ = ImageView::make({}, imageNamed("MugzapLogo"));
-    logoImg_->setFrame(Rect((area.width - 280) / 2, 16, 280, 84));
     logoImg_->setContentMode(ViewContentMode::ScaleAspectFit);
     view_->addSubview(logoImg_);
 
     // The middle picture shakes inside its own view and opens the follow menu.
-    const float side = std::min(200.0f, area.width - 80);
-    const float buttonsTop = area.height - 124;
-    middleImageView_ = View::make(Rect((area.width - side) / 2, 112 + (buttonsTop - 112 - side) / 2, side, side));
+    middleImageView_ = View::make();
     middlePic_ = tappableImage(imageNamed("MiddlePhoto"), forward(&HomeViewController::pressedLogo));
-    middlePic_->setFrame(middleImageView_->bounds());
     middleImageView_->addSubview(middlePic_);
     view_->addSubview(middleImageView_);
 
@@ -112,14 +108,13 @@ void HomeViewController::viewDidLoad() {
          }},
         {"FacebookButton", forward(&HomeViewController::pressedFBButton)},
     };
-    const float buttonSide = 88, gap = (area.width - 3 * buttonSide) / 4;
     for (std::size_t i = 0; i < sources.size(); ++i) {
         auto button = tappableImage(imageNamed(sources[i].artwork), sources[i].action);
-        button->setFrame(
-            Rect(gap + static_cast<float>(i) * (buttonSide + gap), buttonsTop + 12, buttonSide, buttonSide));
         button->setTag(i == 0 ? 1 : 0);
         view_->addSubview(button);
+        sourceButtons_.push_back(button);
     }
+    layOut(area);
 
     // Bar: the glowing sister-app button and an invisible wider target on the left; the info button on the right.
     leftBarButton_ = GlowingButton::initWithImage(imageNamed("trymugtrade"), *services_.timers, *services_.animator);
@@ -154,11 +149,25 @@ void HomeViewController::viewDidUnload() {
     if (middlePic_) middlePic_->setImage({});
 }
 
+void HomeViewController::layOut(Size area) {
+    // A wide window gets the landscape arrangement rather than a shrunk portrait one.
+    window_->setFrame(Rect({0, 0}, area));
+    view_->setFrame(Rect({0, 0}, area));
+    const HomeLayout layout = homeLayout(area);
+    logoImg_->setFrame(layout.logo);
+    middleImageView_->setFrame(layout.middle);
+    middlePic_->setFrame(middleImageView_->bounds());
+    for (std::size_t i = 0; i < sourceButtons_.size(); ++i) sourceButtons_[i]->setFrame(layout.sources[i]);
+}
+
 Screen HomeViewController::screen() {
     Screen s;
     s.window = window_;
     s.leftBarItems = leftItems_;
     s.rightBarItems = rightItems_;
+    s.didResize = [weak = weak_from_this()](Size size) {
+        if (auto self = weak.lock(); self && self->view_ && size.width > 0 && size.height > 0) self->layOut(size);
+    };
     s.owner = shared_from_this();
     return s;
 }
@@ -339,10 +348,7 @@ void HomeViewController::alertViewDidDismissWithButtonIndex(const Alert& alert, 
                                     kInstagramAlertTag},
                                    weak_from_this());
     } else if (alert.tag == kInstagramAlertTag && buttonIndex == 1) {
-        if (urls.canOpenURL(kInstagramStoreUrl)) urls.openURL(kInstagramStoreUrl);
-        else
-            services_.overlay->showPicture(ProgressOverlay::Picture::Error, {}, "Can't open App Store",
-                                           kProgressOverlayPictureDuration);
+        openPhotoSharingAppStorePage(services_, services_.overlay);
     }
 }
 

@@ -102,11 +102,14 @@ private:
     void logEvent(const std::string& name) const;
     void presentEditor(const std::shared_ptr<ZiraDorevViewController>& editor, const std::shared_ptr<View>& window);
     void shakeStep(unsigned run, int step);
+    // Places the pieces for the content area's size.
+    void layOut(Size area);
 
     HomeServices services_;
     std::shared_ptr<View> window_, view_;
     std::shared_ptr<ImageView> logoImg_, middlePic_;
     std::shared_ptr<View> middleImageView_;
+    std::vector<std::shared_ptr<View>> sourceButtons_;
     std::shared_ptr<GlowingButton> leftBarButton_;
     std::vector<std::shared_ptr<View>> leftItems_, rightItems_;
     std::vector<std::string> fbPerms_;

@@ -83,6 +83,7 @@ window.mugzap headerbar {
   box-shadow: inset 0 -1px #6e3000;
 }
 window.mugzap headerbar .title { font-family: "Roboto Condensed"; font-weight: bold; color: white; }
+window.mugzap headerbar box.start, window.mugzap headerbar box.end { border-spacing: 0; }
 window.mugzap headerbar button.bar-button,
 window.mugzap headerbar menubutton.bar-button > button {
   font-family: "Roboto Condensed";
@@ -192,6 +193,7 @@ void MugzapApplication::launch() {
     home.background = [](std::function<void()> work) { detachNewThread(std::move(work)); };
     EditorServices& editor = home.editorServices;
     editor.context() = context;
+    editor.pointerOnly = [] { return pointerOnlyDisplay(); };
     editor.detectFaces = [](const Image& image) {
         auto detector = FaceDetector::shared();
         if (!detector) {

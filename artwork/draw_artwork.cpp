@@ -28,6 +28,9 @@ constexpr Rgb kOrange{252 / 255.0, 134 / 255.0, 33 / 255.0};
 constexpr Rgb kDeepOrange{240 / 255.0, 116 / 255.0, 33 / 255.0};
 constexpr Rgb kInk{0.16, 0.12, 0.1};
 constexpr Rgb kBlue{0.23, 0.35, 0.6};
+// Orange dark enough for white text on it, and for orange text on white, at 4.5 : 1 or more.
+constexpr Rgb kBarOrange{0xc0 / 255.0, 0x54 / 255.0, 0};
+constexpr Rgb kTextOrange{0xa8 / 255.0, 0x48 / 255.0, 0};
 
 void color(cairo_t* cr, Rgb c, double a = 1) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
 
@@ -129,8 +132,8 @@ void paperWithShadow(cairo_t* cr, double w, double h, Rgb top, Rgb bottom, Rgb s
 
 void orangeBar(cairo_t* cr, double w, double h) {
     cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
-    cairo_pattern_add_color_stop_rgb(g, 0, 1.0, 0.62, 0.25);
-    cairo_pattern_add_color_stop_rgb(g, 1, kDeepOrange.r, kDeepOrange.g, kDeepOrange.b);
+    cairo_pattern_add_color_stop_rgb(g, 0, kBarOrange.r, kBarOrange.g, kBarOrange.b);
+    cairo_pattern_add_color_stop_rgb(g, 1, kTextOrange.r, kTextOrange.g, kTextOrange.b);
     cairo_set_source(cr, g);
     cairo_paint(cr);
     cairo_pattern_destroy(g);
@@ -207,18 +210,24 @@ void upgradeButton(cairo_t* cr, double w, double h, Rgb fill, double glow) {
     pillButton(cr, w, h, fill, glow, "MUG TRADE", 8, 12);
 }
 
-// The instructions over the editor: a dark veil with the gestures explained.
-void instructions(cairo_t* cr, double w, double h) {
-    cairo_rectangle(cr, 0, 0, w, h);
-    cairo_set_source_rgba(cr, 0, 0, 0, 0.72);
-    cairo_fill(cr);
-    const char* lines[] = {"Tap a pasted face to select it", "Drag to move it",        "Pinch to resize, twist to turn",
-                           "Tap it again to mirror it",      "Tap the X to delete it", "Double-tap to zoom the photo",
-                           "Tap the bomb to re-bomb",        "Tap anywhere to start"};
-    const double step = std::min(34.0, (h - 40) / 8);
-    const double top = h / 2 - step * 3.5;
-    for (int i = 0; i < 8; ++i)
-        centredText(cr, lines[i], w / 2, top + step * i, i == 7 ? 13 : 16, i == 7 ? kOrange : Rgb{1, 1, 1});
+// The instructions over the editor: the gestures explained, on a clear ground (the editor lays
+// one even veil under them, whatever the window's shape). With a pointer and no touch screen
+// the mouse's forms come too.
+void instructions(cairo_t* cr, double w, double h, bool mouse) {
+    std::vector<const char*> lines = {"Tap a pasted face to select it", "Drag to move it",
+                                      "Pinch to resize, twist to turn"};
+    if (mouse) lines.push_back("Ctrl+wheel resizes, Shift+wheel turns");
+    for (const char* line : {"Tap it again to mirror it", "Tap the X to delete it", "Double-tap to zoom the photo",
+                             "Tap the bomb to re-bomb", "Tap anywhere to start"})
+        lines.push_back(line);
+    const auto n = static_cast<double>(lines.size());
+    const double step = std::min(34.0, (h - 40) / n);
+    const double top = h / 2 - step * (n - 1) / 2;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const bool last = i + 1 == lines.size();
+        centredText(cr, lines[i], w / 2, top + step * static_cast<double>(i), last ? 13 : 16,
+                    last ? kOrange : Rgb{1, 1, 1});
+    }
 }
 
 // A share-row button: a rounded pill with a label.
@@ -228,8 +237,8 @@ void cellButton(cairo_t* cr, double w, double h, Rgb fill, const char* label) {
     cairo_fill(cr);
     roundedRect(cr, 0.5, 0.5, w - 1, h - 2, (h - 2) / 2);
     cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
-    cairo_pattern_add_color_stop_rgb(g, 0, std::min(1.0, fill.r + 0.12), std::min(1.0, fill.g + 0.12),
-                                     std::min(1.0, fill.b + 0.12));
+    cairo_pattern_add_color_stop_rgb(g, 0, std::min(1.0, fill.r + 0.06), std::min(1.0, fill.g + 0.06),
+                                     std::min(1.0, fill.b + 0.06));
     cairo_pattern_add_color_stop_rgb(g, 1, fill.r, fill.g, fill.b);
     cairo_set_source(cr, g);
     cairo_fill_preserve(cr);
@@ -253,7 +262,7 @@ void doneMark(cairo_t* cr, double, double h, const char* label) {
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_stroke(cr);
-    centredText(cr, label, h + (95 - h) / 2, h / 2 - 0.5, 14, {0.2, 0.6, 0.25});
+    centredText(cr, label, h + (95 - h) / 2, h / 2 - 0.5, 14, {0.1, 0.45, 0.15});
 }
 
 // A row icon of the info screen: a rounded tile with a symbol on it.
@@ -307,7 +316,7 @@ std::vector<Artwork> artworks() {
              cairo_set_dash(cr, std::vector<double>{6, 4}.data(), 2, 0);
              cairo_stroke(cr);
              cairo_set_dash(cr, nullptr, 0, 0);
-             centredText(cr, "Tap me!", -2, 66, 18, kDeepOrange);
+             centredText(cr, "Tap me!", -2, 66, 18, kTextOrange);
              cairo_restore(cr);
          }},
         {"TopBar", 320, 44, [](cairo_t* cr, double w, double h) { orangeBar(cr, w, h); }},
@@ -416,14 +425,16 @@ std::vector<Artwork> artworks() {
         {"backgroundwithshadow", 320, 480,
          [](cairo_t* cr, double w, double h) {
              // Warm paper with a soft shadow under the bar.
-             paperWithShadow(cr, w, h, {0.98, 0.62, 0.3}, {0.86, 0.38, 0.12}, kInk, 0.35);
+             // Dark enough under its white header and words of encouragement.
+             paperWithShadow(cr, w, h, {0.75, 0.33, 0.02}, {0.62, 0.26, 0.05}, kInk, 0.35);
          }},
         {"backgroundwithshadowDark", 320, 480,
          [](cairo_t* cr, double w, double h) {
              // The same paper at night: deep brown, the bar's shadow darker.
              paperWithShadow(cr, w, h, {0.27, 0.15, 0.08}, {0.13, 0.07, 0.04}, {0, 0, 0}, 0.6);
          }},
-        {"CellShareButton", 95, 27, [](cairo_t* cr, double w, double h) { cellButton(cr, w, h, kOrange, "Share"); }},
+        {"CellShareButton", 95, 27,
+         [](cairo_t* cr, double w, double h) { cellButton(cr, w, h, kTextOrange, "Share"); }},
         {"CellSaveButton", 95, 27, [](cairo_t* cr, double w, double h) { cellButton(cr, w, h, kBlue, "Save"); }},
         {"CellSharedLogo", 95, 27, [](cairo_t* cr, double w, double h) { doneMark(cr, w, h, "Shared!"); }},
         {"CellSavedLogo", 95, 27, [](cairo_t* cr, double w, double h) { doneMark(cr, w, h, "Saved!"); }},
@@ -431,7 +442,7 @@ std::vector<Artwork> artworks() {
          [](cairo_t* cr, double w, double h) {
              // The watermark strip: a see-through dark band with the product's name.
              cairo_rectangle(cr, 0, 0, w, h);
-             color(cr, {0, 0, 0}, 0.45);
+             color(cr, {0, 0, 0}, 0.6);
              cairo_fill(cr);
              face(cr, 46, h / 2, 24, {1, 0.82, 0.55}, -0.2);
              centredText(cr, "Made with Mugzap", w / 2 + 20, h / 2, 40, {1, 1, 1});
@@ -462,8 +473,10 @@ std::vector<Artwork> artworks() {
              upgradeButton(cr, w, h, {0.15, 0.22, 0.4}, 0);
          }},
         {"UpgradeButtonGlow", 120, 32, [](cairo_t* cr, double w, double h) { upgradeButton(cr, w, h, kBlue, 1); }},
-        {"translucent", 320, 436, [](cairo_t* cr, double w, double h) { instructions(cr, w, h); }},
-        {"LandscapeInstruction", 480, 268, [](cairo_t* cr, double w, double h) { instructions(cr, w, h); }},
+        {"translucent", 320, 436, [](cairo_t* cr, double w, double h) { instructions(cr, w, h, false); }},
+        {"LandscapeInstruction", 480, 268, [](cairo_t* cr, double w, double h) { instructions(cr, w, h, false); }},
+        {"translucentMouse", 320, 436, [](cairo_t* cr, double w, double h) { instructions(cr, w, h, true); }},
+        {"LandscapeInstructionMouse", 480, 268, [](cairo_t* cr, double w, double h) { instructions(cr, w, h, true); }},
         // The info screen: its paper, the follow rows' icons, and the maker's other apps.
         {"BackgroundEdited", 320, 480,
          [](cairo_t* cr, double w, double h) {

@@ -31,6 +31,9 @@ struct EditorServices : ScreenContext {
     std::function<void()> dismiss;
     // Pushes the share screen for the rendered picture on the editor's navigation stack.
     std::function<void(Image imageToPost)> pushShareScreen;
+    // Whether the device is worked with a pointer and no touch screen: the instructions then also
+    // give the mouse's forms of the gestures. Absent: a touch screen.
+    std::function<bool()> pointerOnly;
     // The animated upgrade button of the title bar, calling the action when pressed; absent: no title button.
     std::function<std::shared_ptr<View>(std::function<void()> action)> makeUpgradeButton;
 };

@@ -122,6 +122,8 @@ void ZiraDorevViewController::createDeleteButton() {
     deleteButton_ = imageButton(imageNamed("XButton"), imageNamed("XButtonPressed"),
                                 weakCallback(weak, &ZiraDorevViewController::onDeleteBtnTap));
     deleteButton_->setBounds(Rect(0, 0, kDeleteButtonSide, kDeleteButtonSide));
+    // Drawn at 37.5 points, it takes touches in a finger's width around that.
+    deleteButton_->setMinimumHitSide(kMinimumHitSide);
     deleteButton_->setHidden(true);
     view_->addSubview(deleteButton_);
 }
@@ -183,6 +185,7 @@ void ZiraDorevViewController::removeGestureRecognizersFromHolderView() {
 bool ZiraDorevViewController::gestureRecognizerShouldReceiveTouch(GestureRecognizer&, Point location) {
     const Point p = view_->convertPointFromView(location, nullptr);
     // A hidden delete button does not take touches, so it cannot block a copy under its old place.
+    // The drawn button's frame: its wider tap margin may lie over a small copy, which must stay draggable.
     if (deleteButton_ && !deleteButton_->isHidden() && deleteButton_->frame().contains(p)) return false;
     return !zuriBtn_->frame().contains(p);
 }

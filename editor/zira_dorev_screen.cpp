@@ -61,8 +61,16 @@ void ZiraDorevViewController::pressedShare() {
 
 // ---- Instructions ----------------------------------------------------------------------------
 
+const char* ZiraDorevViewController::instructionArtwork() const {
+    const bool mouse = services_.pointerOnly && services_.pointerOnly();
+    if (isLandscape(orientation_)) return mouse ? "LandscapeInstructionMouse" : "LandscapeInstruction";
+    return mouse ? "translucentMouse" : "translucent";
+}
+
 void ZiraDorevViewController::pressedHelp() {
     exitEditMode();
+    // The device may have gained or lost its touch screen since the artwork was chosen.
+    instructionView_->setImage(imageNamed(instructionArtwork()));
     view_->bringSubviewToFront(*instructionView_);
     instructionView_->setHidden(false);
     services_.animator->animate(*instructionView_, kEditAnimationDuration, [&] { instructionView_->setAlpha(1.0f); });
@@ -109,10 +117,10 @@ void ZiraDorevViewController::willAnimateRotationToInterfaceOrientation(Interfac
     services_.animator->animate(*view_, duration, [&] { fitPhotoToScreen(orientation); });
     orientation_ = orientation;
     if (orientation == InterfaceOrientation::Portrait) {
-        instructionView_->setImage(imageNamed("translucent"));
+        instructionView_->setImage(imageNamed(instructionArtwork()));
         zuriBtn_->setTransform(AffineTransform::identity());
     } else if (isLandscape(orientation)) {
-        instructionView_->setImage(imageNamed("LandscapeInstruction"));
+        instructionView_->setImage(imageNamed(instructionArtwork()));
         zuriBtn_->setTransform(
             AffineTransform::makeScale(kLandscapeZuriScale, kLandscapeZuriScale).translated(0, kLandscapeZuriDrop));
     }

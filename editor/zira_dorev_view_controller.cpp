@@ -91,8 +91,10 @@ void ZiraDorevViewController::viewDidLoad() {
     view_->addSubview(zuriBtn_);
     createMarque();
 
-    instructionView_ = ImageView::make(view_->bounds(), imageNamed("translucent"));
+    instructionView_ = ImageView::make(view_->bounds(), imageNamed(instructionArtwork()));
     instructionView_->setContentMode(ViewContentMode::ScaleAspectFit);
+    // One even veil over the whole screen, whatever the shape: the artwork only carries the words.
+    instructionView_->setBackgroundColor(kInstructionVeil);
     instructionView_->setAlpha(0);
     instructionView_->setHidden(true);
     instructionView_->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([weak](GestureRecognizer&) {
@@ -211,6 +213,10 @@ void ZiraDorevViewController::hideStillImage() {
     navigationBar_->setUserInteractionEnabled(true);
     barInteraction_->setEnabled(true);
     zuriBtn_->setUserInteractionEnabled(true);
+    // A screen opened in a wide window is a landscape one from the start: it turns once it may.
+    const Size area = view_->bounds().size;
+    if (area.width > area.height && !isLandscape(orientation_))
+        willAnimateRotationToInterfaceOrientation(InterfaceOrientation::LandscapeLeft, 0);
 }
 
 void ZiraDorevViewController::showNotEnoughFacesAlert() {

@@ -49,6 +49,8 @@ public:
     static constexpr unsigned kSupportedInterfaceOrientations = 26;
     static constexpr int kSisterAppPromptBombing = 5;
     static constexpr double kBombingDuration = 0.5;
+    // Behind the instructions, over the whole screen.
+    static constexpr Color kInstructionVeil{0, 0, 0, 0.78f};
 
     static std::shared_ptr<ZiraDorevViewController> initWithImage(Image image, EditorServices services);
     ~ZiraDorevViewController() override;
@@ -132,6 +134,8 @@ public:
     void pressedHelp();
     void touchedInstructions();
     void showHelpOnFirstTimeUse();
+    // The instruction artwork for the screen's orientation, with the mouse's forms on a pointer-only device.
+    const char* instructionArtwork() const;
 
     // Turning the screen: a window wider than high is a landscape screen.
     bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation orientation) const;

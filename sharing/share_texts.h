@@ -9,9 +9,8 @@ namespace mugzap {
 // The product's short link, and the same without its scheme for tweets.
 inline constexpr const char* kShortLink = "https://mugzap.github.io";
 inline constexpr const char* kShortLinkWithoutScheme = "mugzap.github.io";
-// The photo-sharing app: its URL scheme and its store page.
+// The photo-sharing app: its URL scheme.
 inline constexpr const char* kInstagramAppUrl = "instagram://app";
-inline constexpr const char* kInstagramStorePage = "https://apps.apple.com/app/instagram/id389801252";
 inline constexpr const char* kInstagramCaption = "This #mugzap app is absurd! Via @mugzap";
 inline constexpr const char* kInstagramCaptionKey = "InstagramCaption";
 inline constexpr const char* kInstagramTypeIdentifier = "com.instagram.photo";

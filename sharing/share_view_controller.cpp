@@ -20,6 +20,8 @@
 #include "platform/views/table_view.h"
 #include "platform/storage/xdg_dirs.h"
 #include "ui/appearance.h"
+#include "ui/photo_sharing_store.h"
+#include "sharing/share_layout.h"
 #include "sharing/share_pictures.h"
 #include "sharing/share_texts.h"
 #include "sharing/tweet_sheet.h"
@@ -30,8 +32,6 @@
 namespace mugzap {
 
 namespace {
-
-constexpr float kMaxTableWidth = 600;
 
 constexpr const char* kWatermark = "8";
 constexpr const char* kSharedLogo = "CellSharedLogo";
@@ -86,15 +86,18 @@ void ShareViewController::viewDidLoad() {
     window_->addSubview(view_);
     // On a wide window the rows keep to a readable width, centred on the paper.
     const Rect whole = view_->bounds();
-    const float tableWidth = std::min(whole.size.width, kMaxTableWidth);
     const Image paper =
         imageNamed(prefersDark(services_.appearance) ? "backgroundwithshadowDark" : "backgroundwithshadow");
-    if (tableWidth < whole.size.width) {
-        auto wholePaper = ImageView::make(whole, paper);
-        wholePaper->setUserInteractionEnabled(false);
-        view_->addSubview(wholePaper);
-    }
-    tableView_ = TableView::make(Rect(whole.midX() - tableWidth / 2, 0, tableWidth, whole.size.height));
+    wholePaper_ = ImageView::make(whole, paper);
+    wholePaper_->setUserInteractionEnabled(false);
+    view_->addSubview(wholePaper_);
+    // The picture that is about to leave, above the rows (beside them on a low window).
+    thumbnail_ = ImageView::make({}, imageToPost_);
+    thumbnail_->setContentMode(ViewContentMode::ScaleAspectFit);
+    thumbnail_->setUserInteractionEnabled(false);
+    view_->addSubview(thumbnail_);
+    const ShareLayout layout = shareLayout(whole.size, imageToPost_.size());
+    tableView_ = TableView::make(layout.table);
     auto background = ImageView::make({}, paper);
     background->setUserInteractionEnabled(false);
     tableView_->setBackgroundView(background);
@@ -115,12 +118,14 @@ void ShareViewController::viewDidLoad() {
     std::weak_ptr<ShareViewController> weak = weak_from_this();
     for (int row = 0; row < kRowCount; ++row) {
         auto cell = TableViewCell::make(kRowTitles[row], b.size.width - 2 * TableView::kGroupInset);
-        auto button = ImageView::make(Rect({0, 0}, kRowButtonSize),
-                                      imageNamed(row == SaveToLibrary ? "CellSaveButton" : "CellShareButton"));
+        auto button =
+            imageButton(imageNamed(row == SaveToLibrary ? "CellSaveButton" : "CellShareButton"), {}, [weak, row] {
+                if (auto self = weak.lock()) self->pressedShareButton(row);
+            });
+        button->setBounds(Rect({0, 0}, kRowButtonSize));
         button->setTag(row);
-        button->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([weak, row](GestureRecognizer&) {
-            if (auto self = weak.lock()) self->pressedShareButton(row);
-        }));
+        // The row's height is a finger's: the button takes touches in all of it, beyond its 27-point picture.
+        button->setMinimumHitSide(kMinimumHitSide);
         cell->setAccessoryView(button);
         switchArray_.push_back(button);
         channels.cells.push_back(cell);
@@ -130,12 +135,35 @@ void ShareViewController::viewDidLoad() {
     footer.footer = encourageLabel_;
     footer.footerHeight = kFooterHeight;
     tableView_->setSections({channels, footer});
+    layOut(whole.size);
+}
+
+void ShareViewController::layOut(Size area) {
+    window_->setFrame(Rect({0, 0}, area));
+    view_->setFrame(Rect({0, 0}, area));
+    const ShareLayout layout = shareLayout(area, imageToPost_.size());
+    wholePaper_->setFrame(view_->bounds());
+    // One paper behind everything: the table's own shows only when the table is the whole screen.
+    const bool tableIsWhole = layout.table == view_->bounds();
+    wholePaper_->setHidden(tableIsWhole);
+    thumbnail_->setFrame(layout.thumbnail);
+    thumbnail_->setHidden(layout.thumbnail.isEmpty());
+    tableView_->setFrame(layout.table);
+    if (const auto& paper = tableView_->backgroundView()) {
+        paper->setFrame(tableView_->bounds());
+        paper->setHidden(!tableIsWhole);
+    }
+    // The rows and the footer follow the table's new width.
+    tableView_->setSections(std::vector(tableView_->sections()));
 }
 
 Screen ShareViewController::screen() {
     Screen s;
     s.title = "Share";
     s.window = window_;
+    s.didResize = [weak = weak_from_this()](Size size) {
+        if (auto self = weak.lock(); self && self->view_ && size.width > 0 && size.height > 0) self->layOut(size);
+    };
     s.owner = shared_from_this();
     return s;
 }
@@ -424,8 +452,7 @@ void ShareViewController::alertViewDidDismissWithButtonIndex(const Alert& alert,
         if (buttonIndex == 1) postToFacebook(alert.textFieldText.value_or(""));
         else restoreButton(Facebook);
     } else if (alert.tag == kInstagramAlertTag && buttonIndex == 1) {
-        if (services_.urls->canOpenURL(kInstagramStorePage)) services_.urls->openURL(kInstagramStorePage);
-        else showOverlayError(services_.overlay, "Can't open App Store");
+        openPhotoSharingAppStorePage(services_, services_.overlay);
     }
 }
 

@@ -18,6 +18,7 @@
 #include "platform/runtime/error.h"
 #include "platform/graphics/image.h"
 #include "platform/host/mail_composer.h"
+#include "platform/views/image_view.h"
 #include "platform/views/navigation.h"
 #include "sharing/twitter_util.h"
 #include "ui/screen_context.h"
@@ -102,6 +103,8 @@ public:
     // State, for hosts and tests.
     const std::shared_ptr<View>& view() const { return view_; }
     const std::shared_ptr<TableView>& tableView() const { return tableView_; }
+    // The picture shown above (or beside) the rows.
+    const std::shared_ptr<ImageView>& thumbnail() const { return thumbnail_; }
     const std::vector<std::shared_ptr<ImageView>>& switchArray() const { return switchArray_; }
     const std::shared_ptr<Label>& encourageLabel() const { return encourageLabel_; }
     const std::vector<std::string>& wordsOfEncouragement() const { return wordsOfEncouragement_; }
@@ -118,6 +121,8 @@ private:
     void significantEvent() const;
     Image watermarkedPicture() const;
     void showAlert(const Alert& alert);
+    // Places the picture and the table for the content area's size.
+    void layOut(Size area);
 
     void startBusy(int row);
     void restoreButton(int row);
@@ -136,6 +141,7 @@ private:
     Image imageToPost_;
     std::shared_ptr<View> window_, view_;
     std::shared_ptr<TableView> tableView_;
+    std::shared_ptr<ImageView> wholePaper_, thumbnail_;
     std::vector<std::shared_ptr<ImageView>> switchArray_;
     std::shared_ptr<Label> encourageLabel_;
     std::unique_ptr<AudioPlayer> audioPlayer_;

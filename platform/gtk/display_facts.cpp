@@ -17,4 +17,12 @@ std::optional<ScreenFacts> primaryScreenFacts() {
     return ScreenFacts{static_cast<double>(scale), area.width * scale, area.height * scale};
 }
 
+bool pointerOnlyDisplay() {
+    GdkDisplay* display = gdk_display_get_default();
+    GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
+    if (!seat) return false;
+    const GdkSeatCapabilities caps = gdk_seat_get_capabilities(seat);
+    return (caps & GDK_SEAT_CAPABILITY_POINTER) && !(caps & GDK_SEAT_CAPABILITY_TOUCH);
+}
+
 }  // namespace mugzap

@@ -2,6 +2,7 @@
 
 #include <adwaita.h>
 
+#include <cmath>
 #include <string_view>
 
 #include "platform/gtk/scene_widget.h"
@@ -15,8 +16,8 @@ namespace {
 constexpr unsigned kTransitionMs = 400;
 // What the header bar takes from the phone-shaped window when nothing is laid out yet.
 constexpr int kBarHeight = 47;
-// The least side of a control's hit area.
-constexpr float kMinimumHitSide = 44;
+// The least share of its width a title picture keeps on a narrow bar.
+constexpr float kNarrowestTitle = 0.55f;
 }  // namespace
 
 MainWindow::MainWindow(Animator& animator)
@@ -287,8 +288,15 @@ void MainWindow::updateBar() {
     };
     addItems(leftItems_, top.screen.leftBarItems, false);
     addItems(rightItems_, top.screen.rightBarItems, true);
-    if (top.screen.titleView) bar_.set_title_widget(barScene(top.screen.titleView));
-    else bar_.set_title_widget(title_);
+    if (top.screen.titleView) {
+        // On a phone-narrow bar the title's picture gives way, down to a share of its width; the
+        // whole of its place still takes its taps.
+        auto& title = static_cast<SceneWidget&>(barScene(top.screen.titleView));
+        const float width = title.root()->bounds().width();
+        title.setMinimumWidth(static_cast<int>(std::ceil(width * kNarrowestTitle)));
+        title.root()->setMinimumHitSide(title.root()->bounds().height() / kNarrowestTitle);
+        bar_.set_title_widget(title);
+    } else bar_.set_title_widget(title_);
     updateBarSensitivity();
 }
 

@@ -7,6 +7,7 @@
 #include "platform/gtk/cairo_image.h"
 #include "platform/runtime/main_queue.h"
 #include "platform/views/animator.h"
+#include "platform/views/scroll_meaning.h"
 
 namespace mugzap {
 
@@ -14,7 +15,8 @@ namespace {
 constexpr double kDragThreshold = 8;
 constexpr float kWheelZoomStep = 1.1f;
 constexpr float kWheelRotationStep = 0.0872665f;  // 5°
-constexpr int kIdleRedrawTicks = 6;               // about ten frames a second when nothing animates
+constexpr float kSurfaceNotch = 20;
+constexpr int kIdleRedrawTicks = 6;  // about ten frames a second when nothing animates
 }  // namespace
 
 SceneWidget::SceneWidget(Animator& animator) : animator_(animator) {
@@ -208,33 +210,67 @@ void SceneWidget::setUpInput() {
     // Desktop mice: the wheel zooms (with Ctrl too: a pinch), Shift+wheel turns.
     auto motion = Gtk::EventControllerMotion::create();
     auto pointer = std::make_shared<Point>();
-    motion->signal_motion().connect([pointer](double x, double y) {
+    motion->signal_motion().connect([this, pointer](double x, double y) {
         *pointer = {static_cast<float>(x), static_cast<float>(y)};
+        dispatcher_.pointerMoved(toRoot(x, y));
     });
+    motion->signal_leave().connect([this] { dispatcher_.pointerLeft(); });
     add_controller(motion);
     auto scroll = Gtk::EventControllerScroll::create();
-    scroll->set_flags(Gtk::EventControllerScroll::Flags::VERTICAL | Gtk::EventControllerScroll::Flags::DISCRETE);
+    scroll->set_flags(Gtk::EventControllerScroll::Flags::BOTH_AXES);
     scroll->signal_scroll().connect(
-        [this, pointer, s = scroll.get()](double, double dy) {
+        [this, pointer, s = scroll.get()](double dx, double dy) {
             const auto state = s->get_current_event_state();
-            if ((state & Gdk::ModifierType::SHIFT_MASK) == Gdk::ModifierType::SHIFT_MASK)
-                rotationStep(pointer->x, pointer->y, static_cast<float>(dy) * kWheelRotationStep);
-            else pinchStep(pointer->x, pointer->y, std::pow(kWheelZoomStep, static_cast<float>(-dy)));
+            const bool shift = (state & Gdk::ModifierType::SHIFT_MASK) == Gdk::ModifierType::SHIFT_MASK;
+            const bool control = (state & Gdk::ModifierType::CONTROL_MASK) == Gdk::ModifierType::CONTROL_MASK;
+            const bool wheel = gtk_event_controller_scroll_get_unit(s->gobj()) == GDK_SCROLL_UNIT_WHEEL;
+            scrolled(toRoot(pointer->x, pointer->y), {static_cast<float>(dx), static_cast<float>(dy)},
+                     scrollMeaning(wheel, shift, control), wheel);
             return true;
         },
         false);
+    // The fingers lifted from the touchpad: the pan it made ends.
+    scroll->signal_scroll_end().connect([this] { endScrollPan(); });
     add_controller(scroll);
 }
 
-void SceneWidget::pinchStep(double x, double y, float scale) {
-    const Point at = toRoot(x, y);
+void SceneWidget::scrolled(Point at, Point delta, ScrollMeaning meaning, bool wheel) {
+    switch (meaning) {
+        case ScrollMeaning::Turn: rotationStepAt(at, delta.y * kWheelRotationStep); break;
+        case ScrollMeaning::Pinch:
+            // A touchpad's distances count as a wheel's notches of this many pixels.
+            pinchStepAt(at, std::pow(kWheelZoomStep, wheel ? -delta.y : -delta.y / kSurfaceNotch));
+            break;
+        case ScrollMeaning::Pan: scrollPanStep(at, delta); break;
+    }
+}
+
+void SceneWidget::scrollPanStep(Point at, Point delta) {
+    // Two fingers moving on a touchpad drag the content the way they move, as a finger on a touch screen would.
+    const float s = fitScale();
+    if (!scrollPanning_) {
+        scrollPanFrom_ = at;
+        scrollPanBy_ = {};
+        scrollPanning_ = dispatcher_.panBegan(scrollPanFrom_);
+        if (!scrollPanning_) return;
+    }
+    scrollPanBy_ = {scrollPanBy_.x - delta.x / s, scrollPanBy_.y - delta.y / s};
+    dispatcher_.panChanged({scrollPanFrom_.x + scrollPanBy_.x, scrollPanFrom_.y + scrollPanBy_.y}, scrollPanBy_);
+}
+
+void SceneWidget::endScrollPan() {
+    if (!scrollPanning_) return;
+    scrollPanning_ = false;
+    dispatcher_.panEnded({scrollPanFrom_.x + scrollPanBy_.x, scrollPanFrom_.y + scrollPanBy_.y}, scrollPanBy_);
+}
+
+void SceneWidget::pinchStepAt(Point at, float scale) {
     if (!dispatcher_.pinchBegan(at)) return;
     dispatcher_.pinchChanged(at, scale);
     dispatcher_.pinchEnded(at, scale);
 }
 
-void SceneWidget::rotationStep(double x, double y, float angle) {
-    const Point at = toRoot(x, y);
+void SceneWidget::rotationStepAt(Point at, float angle) {
     if (!dispatcher_.rotationBegan(at)) return;
     dispatcher_.rotationChanged(at, angle);
     dispatcher_.rotationEnded(at, angle);

@@ -1,7 +1,8 @@
 #pragma once
 // The on-screen host of a view tree: draws the tree as the animator presents
 // it, scaled to fit the widget and centred, and turns pointer, touch, wheel
-// and touchpad input into the tree's tap, pan, pinch and rotation recognisers.
+// and touchpad input into the tree's tap, pan, pinch and rotation recognisers
+// (a touchpad's two-finger scroll pans, a mouse wheel zooms).
 
 #include <gtkmm.h>
 
@@ -9,6 +10,7 @@
 #include <memory>
 
 #include "platform/views/gesture_dispatch.h"
+#include "platform/views/scroll_meaning.h"
 #include "platform/views/view.h"
 
 namespace mugzap {
@@ -29,6 +31,10 @@ public:
     bool tap(Point point) { return deliverTap(point, 1); }
     // A one-finger drag from a point of the root's space by a translation, in steps, as if the user had made it.
     bool drag(Point from, Point translation, int steps = 8);
+    // A scroll at a point of the root's space by a wheel's notches or a surface's distance, as if the user
+    // had made it; endScrollPan is the fingers lifting from a touchpad.
+    void scrolled(Point at, Point delta, ScrollMeaning meaning, bool wheel);
+    void endScrollPan();
     // Called with the widget's size in points whenever it changes.
     void setResizeHandler(std::function<void(Size)> handler) { resizeHandler_ = std::move(handler); }
     // How many frames have been drawn.
@@ -52,8 +58,10 @@ private:
     Point toRoot(double x, double y) const;
     float fitScale() const;
     void setUpInput();
-    void pinchStep(double x, double y, float scale);
-    void rotationStep(double x, double y, float angle);
+    void pinchStepAt(Point at, float scale);
+    void rotationStepAt(Point at, float angle);
+    // A touchpad's two-finger scroll as a pan, from where it started, until the fingers lift.
+    void scrollPanStep(Point at, Point delta);
     // Taps go through the dispatcher; a single tap that waits for a double tap is let go after the double-click time.
     bool deliverTap(Point point, int presses);
 
@@ -68,6 +76,8 @@ private:
     bool pinching_ = false;
     bool rotating_ = false;
     double rotateStartAngle_ = 0;
+    bool scrollPanning_ = false;
+    Point scrollPanFrom_, scrollPanBy_;
     sigc::connection pendingTapTimer_;
     std::function<void(Size)> resizeHandler_;
     int minimumWidth_ = -1;  // none: the content's width

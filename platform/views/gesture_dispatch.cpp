@@ -11,7 +11,7 @@ bool accepts(const View& view) { return !view.isHidden() && view.alpha() > 0.01f
 // The views under point from the front-most one out to root (the hit path).
 void hitPath(View& view, Point pointInView, std::vector<View*>& path) {
     if (!accepts(view)) return;
-    const Rect& b = view.bounds();
+    const Rect b = view.hitArea();
     const bool inside = pointInView.x >= b.origin.x && pointInView.y >= b.origin.y &&
                         pointInView.x < b.origin.x + b.size.width && pointInView.y < b.origin.y + b.size.height;
     const auto& subs = view.subviews();
@@ -146,6 +146,20 @@ bool GestureDispatcher::pressBegan(Point location) {
 }
 void GestureDispatcher::pressEnded(Point location) {
     step<PressGestureRecognizer>(press_, location, GestureRecognizer::State::Ended, [](PressGestureRecognizer&) {});
+}
+
+void GestureDispatcher::pointerMoved(Point location) {
+    auto r = recognizerAt<HoverGestureRecognizer>(root_.get(), location);
+    if (r == hover_.lock()) return;
+    pointerLeft();
+    hover_ = r;
+    if (!r) return;
+    r->setLocationInWindow(location);
+    r->setState(GestureRecognizer::State::Began);
+}
+void GestureDispatcher::pointerLeft() {
+    if (auto r = hover_.lock()) r->setState(GestureRecognizer::State::Ended);
+    hover_.reset();
 }
 
 bool GestureDispatcher::panBegan(Point location) { return begin<PanGestureRecognizer>(location, pan_); }

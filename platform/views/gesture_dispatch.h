@@ -32,6 +32,11 @@ public:
     bool pressBegan(Point location);
     void pressEnded(Point location);
 
+    // The pointer moved without a button held (the hover recogniser under it, if another, takes over),
+    // or left the host.
+    void pointerMoved(Point location);
+    void pointerLeft();
+
     // Pan: translation since the start, in the root's space.
     bool panBegan(Point location);
     void panChanged(Point location, Point translation);
@@ -57,7 +62,7 @@ private:
     bool mayRunBesideOthers(GestureRecognizer& recognizer, const std::weak_ptr<GestureRecognizer>& own);
 
     std::shared_ptr<View> root_;
-    std::weak_ptr<GestureRecognizer> press_, pan_, pinch_, rotation_;
+    std::weak_ptr<GestureRecognizer> press_, pan_, pinch_, rotation_, hover_;
     std::weak_ptr<GestureRecognizer> pendingTap_;
     Point pendingTapLocation_;
 };

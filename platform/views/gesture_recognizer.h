@@ -81,6 +81,13 @@ public:
     using GestureRecognizer::GestureRecognizer;
 };
 
+// A pointer resting over the view without a button held: Began when it comes, Ended when it
+// leaves; controls use it to show that they can be clicked. Touch screens never hover.
+class HoverGestureRecognizer : public GestureRecognizer {
+public:
+    using GestureRecognizer::GestureRecognizer;
+};
+
 // Continuous gestures: the host sets the measured value and then the state.
 
 // One finger (or the mouse) dragging; the translation is in the window's space.

@@ -14,15 +14,48 @@ std::shared_ptr<ImageView> ImageView::make(const Rect& frame, Image image) {
 
 ImageView::ImageView(const Rect& frame, Image image) : View(frame), image_(std::move(image)) {}
 
+namespace {
+constexpr float kPressDarkening = -0.25f;
+}  // namespace
+
+Image tintedImage(const Image& image, float amount) {
+    if (image.isNull()) return image;
+    Bitmap bitmap = image.bitmap();
+    const auto towards = [amount](std::uint8_t c, std::uint8_t a) {
+        // Premultiplied: white at this alpha is a itself.
+        const float target = amount > 0 ? static_cast<float>(a) : 0.0f;
+        const float f = std::abs(amount);
+        return static_cast<std::uint8_t>(std::lround(static_cast<float>(c) + (target - static_cast<float>(c)) * f));
+    };
+    for (auto& word : bitmap.words()) {
+        Rgba p = Bitmap::unpackPixel(word);
+        p = {towards(p.r, p.a), towards(p.g, p.a), towards(p.b, p.a), p.a};
+        word = Bitmap::packPixel(p);
+    }
+    return Image(std::move(bitmap), image.scale(), image.orientation());
+}
+
 std::shared_ptr<ImageView> imageButton(const Image& image, const Image& imagePressed, std::function<void()> action) {
     auto button = ImageView::make(Rect({0, 0}, image.size()), image);
     button->addGestureRecognizer(
         std::make_shared<TapGestureRecognizer>([action = std::move(action)](GestureRecognizer&) { action(); }));
     std::weak_ptr<ImageView> weak = button;
-    button->addGestureRecognizer(
-        std::make_shared<PressGestureRecognizer>([weak, image, imagePressed](GestureRecognizer& g) {
-            if (auto b = weak.lock()) b->setImage(g.state() == GestureRecognizer::State::Began ? imagePressed : image);
-        }));
+    const Image pressed = imagePressed.isNull() ? tintedImage(image, kPressDarkening) : imagePressed;
+    const Image hovered = tintedImage(image, kHoverLightening);
+    // Held wins over hovered; letting go under the pointer shows the hover again.
+    auto hovering = std::make_shared<bool>(false);
+    auto held = std::make_shared<bool>(false);
+    auto show = [weak, image, pressed, hovered, hovering, held] {
+        if (auto b = weak.lock()) b->setImage(*held ? pressed : *hovering ? hovered : image);
+    };
+    button->addGestureRecognizer(std::make_shared<PressGestureRecognizer>([held, show](GestureRecognizer& g) {
+        *held = g.state() == GestureRecognizer::State::Began;
+        show();
+    }));
+    button->addGestureRecognizer(std::make_shared<HoverGestureRecognizer>([hovering, show](GestureRecognizer& g) {
+        *hovering = g.state() == GestureRecognizer::State::Began;
+        show();
+    }));
     return button;
 }
 

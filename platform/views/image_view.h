@@ -31,8 +31,14 @@ private:
     mutable Image rendition_;  // main thread only: on-screen frames are drawn there
 };
 
-// A button the size of image: shows imagePressed while held, calls action when tapped.
+// A button the size of image: shows imagePressed (without one: the image darkened) while held,
+// the image lightened while a pointer rests on it, and calls action when tapped.
 std::shared_ptr<ImageView> imageButton(const Image& image, const Image& imagePressed, std::function<void()> action);
+
+// The image with every colour moved towards white (amount > 0) or black (amount < 0), alpha kept.
+Image tintedImage(const Image& image, float amount);
+// How much lighter a drawn button looks under a resting pointer.
+inline constexpr float kHoverLightening = 0.18f;
 
 // Where an image of imageSize goes in bounds under the content mode.
 Rect contentRect(ViewContentMode mode, Size imageSize, const Rect& bounds);

@@ -22,6 +22,12 @@ Rect View::frame() const {
     return {turned.origin.x + center_.x, turned.origin.y + center_.y, turned.size.width, turned.size.height};
 }
 
+Rect View::hitArea() const {
+    const float dx = std::max(0.0f, minimumHitSide_ - bounds_.width()) / 2;
+    const float dy = std::max(0.0f, minimumHitSide_ - bounds_.height()) / 2;
+    return {bounds_.minX() - dx, bounds_.minY() - dy, bounds_.width() + 2 * dx, bounds_.height() + 2 * dy};
+}
+
 void View::setFrame(const Rect& frame) {
     center_ = {frame.midX(), frame.midY()};
     bounds_.size = {frame.width(), frame.height()};

@@ -16,6 +16,9 @@ namespace mugzap {
 class Animator;
 class GestureRecognizer;
 
+// The least side of a finger's target: controls drawn smaller take touches in this much.
+inline constexpr float kMinimumHitSide = 44;
+
 // Numbered as views number their content modes.
 enum class ViewContentMode : int {
     ScaleToFill = 0,
@@ -59,6 +62,10 @@ public:
     void setContentMode(ViewContentMode mode) { contentMode_ = mode; }
     bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
     void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
+    // A control drawn smaller than a finger still takes touches in at least side x side around its centre.
+    void setMinimumHitSide(float side) { minimumHitSide_ = side; }
+    // Where the view takes touches, in its bounds space: the bounds, grown to the minimum hit side.
+    Rect hitArea() const;
 
     // The tree. A view added elsewhere leaves its old parent first.
     void addSubview(const std::shared_ptr<View>& view);
@@ -109,6 +116,7 @@ private:
     bool hidden_ = false;
     bool clipsToBounds_ = false;
     bool userInteractionEnabled_ = true;
+    float minimumHitSide_ = 0;
     std::optional<Color> backgroundColor_;
     ViewContentMode contentMode_ = ViewContentMode::ScaleToFill;
     std::vector<std::shared_ptr<View>> subviews_;

@@ -72,6 +72,21 @@ TEST_F(GlowingButtonTest, PressingShowsTheHighlightedImageAndStopsTheGlowUntilRe
     EXPECT_EQ(button->contents().sharedBitmap(), still.sharedBitmap());
 }
 
+// A resting pointer lightens the face; pressing wins over it, and letting go under the pointer lightens it again.
+TEST_F(GlowingButtonTest, APointerRestingOnItLightensItsFace) {
+    auto button = make(true, true);
+    button->setHovered(true);
+    const Image hovered = button->contents();
+    EXPECT_NE(hovered.sharedBitmap(), still.sharedBitmap());
+    EXPECT_GT(hovered.bitmap().pixel(0, 0).g, still.bitmap().pixel(0, 0).g);
+    button->setHighlighted(true);
+    EXPECT_EQ(button->contents().sharedBitmap(), pressed.sharedBitmap());
+    button->setHighlighted(false);
+    EXPECT_EQ(button->contents().sharedBitmap(), hovered.sharedBitmap());
+    button->setHovered(false);
+    EXPECT_EQ(button->contents().sharedBitmap(), still.sharedBitmap());
+}
+
 TEST_F(GlowingButtonTest, AFingerOnTheButtonPressesItAndATapSendsTheAction) {
     auto button = make(true, true);
     int taps = 0;

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "app/glowing_button.h"
+#include "app/home_layout.h"
 #include "editor/zira_dorev_view_controller.h"
 #include "platform/storage/files.h"
 #include "platform/graphics/graphics.h"
@@ -58,6 +59,21 @@ TEST_F(HomeTest, TheBarCarriesTheGlowingSisterAppButtonAndTheInfoButton) {
     ASSERT_EQ(screen.rightBarItems.size(), 2u);
     EXPECT_EQ(screen.rightBarItems[0]->bounds().size.width, 8);
     EXPECT_TRUE(home->leftBarButton()->timer());
+}
+
+// A window that turns wide gets the landscape arrangement at full size rather than a shrunk portrait one.
+TEST_F(HomeTest, TheScreenFollowsTheWindowIntoTheLandscapeArrangement) {
+    const Screen& screen = navigator.stack().back();
+    ASSERT_TRUE(screen.didResize);
+    screen.didResize({640, 313});
+    EXPECT_EQ(screen.window->bounds().size, (Size{640, 313}));
+    EXPECT_EQ(home->view()->bounds().size, (Size{640, 313}));
+    const HomeLayout expected = homeLayout({640, 313});
+    EXPECT_EQ(home->middleImageView()->frame(), expected.middle);
+    std::vector<Rect> sources;
+    for (const auto& view : home->view()->subviews())
+        if (view->bounds().size == Size{kHomeSourceSide, kHomeSourceSide}) sources.push_back(view->frame());
+    EXPECT_EQ(sources, (std::vector<Rect>{expected.sources.begin(), expected.sources.end()}));
 }
 
 TEST_F(HomeTest, TheMiddlePictureShakesEveryThreeAndAHalfSeconds) {
@@ -227,8 +243,9 @@ TEST_F(HomeTest, TheFollowMenuAndItsAnswers) {
     EXPECT_EQ(download.message, "Please download and install Instagram to follow Mugzap");
     EXPECT_EQ(download.buttonTitles(), (std::vector<std::string>{"No thanks", "Download"}));
     EXPECT_EQ(download.tag, HomeViewController::kInstagramAlertTag);
+    // "Download" goes through the store hand-off.
     alerts.pressButton(1);
-    EXPECT_EQ(urls.openedURLs().back(), "https://apps.apple.com/app/instagram/id389801252");
+    EXPECT_EQ(storePages, (std::vector<std::string>{"389801252"}));
 }
 
 TEST_F(HomeTest, InstalledAppsAreOpenedByTheirSchemes) {
@@ -247,6 +264,7 @@ TEST_F(HomeTest, AStorePageThatCannotOpenShowsTheOverlayError) {
     EXPECT_EQ(overlay.picture(), ProgressOverlay::Picture::Error);
     EXPECT_EQ(overlay.status(), "Can't open App Store");
     EXPECT_TRUE(urls.openedURLs().empty());
+    EXPECT_TRUE(storePages.empty());
 }
 
 TEST_F(HomeTest, TheSisterAppButtonOpensTheAppOrItsStorePage) {

@@ -74,6 +74,7 @@ protected:
             return faces;
         };
         services.switchToAppStoreWithItunesID = [this](const std::string& id) { storePages.push_back(id); };
+        services.pointerOnly = [this] { return pointerOnly; };
         services.dismiss = [this] { ++dismissals; };
         services.pushShareScreen = [this](Image picture) { sharedPictures.push_back(std::move(picture)); };
         auto editor = ZiraDorevViewController::initWithImage(std::move(photo), std::move(services));
@@ -84,6 +85,8 @@ protected:
         }
         return editor;
     }
+
+    bool pointerOnly = false;  // the device as the editor asks about it
 
     void waitForBombingToEnd() { queue.runFor(ZiraDorevViewController::kBombingDuration + 0.05); }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/views/gesture_dispatch.h"
+#include "platform/resources/named_image.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/support/test_images.h"
 
@@ -219,7 +220,9 @@ TEST_F(EditorInteractionTest, DeletingAsksFirstAndGivesTheCoveredFaceBack) {
     EXPECT_EQ(editor->pastedCopies().size(), 1u);
     EXPECT_TRUE(editor->isEditing());
 
-    tapAt(deleteButton);
+    // Drawn at 37.5 points, the button takes taps in 44 x 44: just above its picture is its own.
+    EXPECT_EQ(editor->deleteButton().bounds().size, (Size{37.5f, 37.5f}));
+    tapAt({deleteButton.x, deleteButton.y - 21});
     host.alerts().pressButton(1);
     EXPECT_TRUE(editor->pastedCopies().empty());
     EXPECT_FALSE(editor->isEditing());
@@ -278,6 +281,26 @@ TEST_F(EditorInteractionTest, InstructionsOpenOnceAfterTheFirstBombingEver) {
     editor->pressedHelp();
     EXPECT_FALSE(editor->isEditing());
     EXPECT_FALSE(editor->instructionView().isHidden());
+}
+
+// The instructions lie on one veil over the whole screen, in either shape; without a touch
+// screen they also give the mouse's forms.
+TEST_F(EditorInteractionTest, TheInstructionsLieOnOneVeilAndSpeakOfTheMouseWithoutATouchScreen) {
+    auto editor = openBombedEditor();
+    for (bool mouse : {false, true}) {
+        pointerOnly = mouse;
+        for (const Size size : {Size{320, 436}, Size{480, 268}}) {
+            editor->viewDidResize(size);
+            editor->pressedHelp();
+            const ImageView& instructions = editor->instructionView();
+            EXPECT_EQ(instructions.frame(), editor->view()->bounds());
+            EXPECT_EQ(instructions.backgroundColor(), ZiraDorevViewController::kInstructionVeil);
+            const bool wide = size.width > size.height;
+            const std::string artwork =
+                std::string(wide ? "LandscapeInstruction" : "translucent") + (mouse ? "Mouse" : "");
+            EXPECT_TRUE(samePixels(instructions.image(), imageNamed(artwork))) << artwork;
+        }
+    }
 }
 
 TEST_F(EditorInteractionTest, AWideWindowTurnsTheScreenToLandscapeKeepingTheSelection) {

@@ -28,6 +28,10 @@
 #include "sharing/share_pictures.h"
 #include "social/graph/kt_facebook.h"
 #include "tests/support/offline_stand_ins.h"
+#include "platform/views/gesture_recognizer.h"
+#include "platform/views/image_view.h"
+#include "platform/views/scroll_meaning.h"
+#include "platform/views/scroll_view.h"
 #include "platform/views/table_view.h"
 #include "ui/progress_overlay.h"
 
@@ -40,6 +44,8 @@ constexpr int kTickMs = 20;
 constexpr int kSnapshotAttempts = 50;
 // How long the home screen must stay up before it counts as shown, and an alert before it is kept.
 constexpr double kSettleSeconds = 0.5;
+// How long a window may take to come to an asked size.
+constexpr double kFitWaitSeconds = 5;
 
 ScriptDriver::Poll done() {
     return [] { return true; };
@@ -141,6 +147,128 @@ double meanDifference(const Image& a, const Image& b) {
 Image decoded(const std::string& bytes) {
     auto image = decodeImage(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
     return image ? image.value() : Image();
+}
+
+// ---- Fit: nothing overlaps, every control is a finger's size ---------------------------------
+
+bool overlaps(const Rect& a, const Rect& b) {
+    constexpr float kSlack = 0.5f;
+    return a.minX() + kSlack < b.maxX() && b.minX() + kSlack < a.maxX() && a.minY() + kSlack < b.maxY() &&
+           b.minY() + kSlack < a.maxY();
+}
+
+// A rectangle of a view's bounds space in its root's space (the bounding box of its corners).
+Rect rectInRoot(const View& view, const Rect& r) {
+    const Point corners[] = {view.convertPointToView(r.origin, nullptr),
+                             view.convertPointToView({r.maxX(), r.minY()}, nullptr),
+                             view.convertPointToView({r.minX(), r.maxY()}, nullptr),
+                             view.convertPointToView({r.maxX(), r.maxY()}, nullptr)};
+    float x0 = corners[0].x, y0 = corners[0].y, x1 = x0, y1 = y0;
+    for (const Point& p : corners) {
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+struct Piece {
+    const View* view;
+    Rect area;  // a control's hit area, a picture's frame; in the root's space
+    bool control;
+};
+
+// The visible controls (views with a pressed look) and pictures of a screen, leaving out what
+// is shown inside a scroll view (the editor's photo and the faces pasted on it).
+void collectPieces(const View& view, std::vector<Piece>& pieces) {
+    if (view.isHidden() || view.alpha() <= 0.01f || dynamic_cast<const ScrollView*>(&view)) return;
+    const auto& recognizers = view.gestureRecognizers();
+    const bool control =
+        view.isUserInteractionEnabled() && std::any_of(recognizers.begin(), recognizers.end(), [](const auto& r) {
+            return dynamic_cast<PressGestureRecognizer*>(r.get()) != nullptr;
+        });
+    if (control) pieces.push_back({&view, rectInRoot(view, view.hitArea()), true});
+    else if (dynamic_cast<const ImageView*>(&view)) pieces.push_back({&view, rectInRoot(view, view.bounds()), false});
+    for (const auto& child : view.subviews()) collectPieces(*child, pieces);
+}
+
+bool isAncestor(const View* a, const View* b) {
+    for (const View* v = b->superview(); v; v = v->superview())
+        if (v == a) return true;
+    return false;
+}
+
+std::string describe(const Rect& r) {
+    char text[96];
+    std::snprintf(text, sizeof text, "(%.1f, %.1f, %.1f x %.1f)", r.minX(), r.minY(), r.width(), r.height());
+    return text;
+}
+
+// What is wrong with the screen's pieces, or nothing: on screen (scale s) each control takes at
+// least 44 x 44, each piece lies inside the screen, and no two pieces overlap.
+std::optional<std::string> screenMisfit(const View& root, float s) {
+    const Rect screen = root.bounds();
+    std::vector<Piece> all;
+    collectPieces(root, all);
+    // A picture that holds another piece wholly is a backdrop (a table's paper, the instructions' panel).
+    std::vector<Piece> pieces;
+    for (const Piece& p : all) {
+        const bool backdrop = !p.control && std::any_of(all.begin(), all.end(), [&](const Piece& q) {
+            return q.view != p.view && !isAncestor(q.view, p.view) && rectIntersection(q.area, p.area) == q.area;
+        });
+        if (!backdrop) pieces.push_back(p);
+    }
+    for (const Piece& p : pieces) {
+        if (p.control && (p.area.width() * s < kMinimumHitSide - 0.5f || p.area.height() * s < kMinimumHitSide - 0.5f))
+            return "a control takes taps in only " + describe(p.area) + " at scale " + std::to_string(s);
+        const Rect drawn = rectInRoot(*p.view, p.view->bounds());
+        if (drawn.minX() < -0.5f || drawn.minY() < -0.5f || drawn.maxX() > screen.maxX() + 0.5f ||
+            drawn.maxY() > screen.maxY() + 0.5f)
+            return "a piece at " + describe(drawn) + " is cut off by the screen's edge";
+    }
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        for (std::size_t j = i + 1; j < pieces.size(); ++j)
+            if (!isAncestor(pieces[i].view, pieces[j].view) && !isAncestor(pieces[j].view, pieces[i].view) &&
+                overlaps(pieces[i].area, pieces[j].area))
+                return describe(pieces[i].area) + " overlaps " + describe(pieces[j].area);
+    return std::nullopt;
+}
+
+// The header bar's visible buttons, labels and drawn items: none overlaps another, all inside the window.
+void collectBarWidgets(Gtk::Widget& widget, std::vector<Gtk::Widget*>& found) {
+    if (!widget.get_visible() || !widget.get_mapped()) return;
+    if (dynamic_cast<Gtk::Button*>(&widget) || dynamic_cast<Gtk::MenuButton*>(&widget) ||
+        dynamic_cast<Gtk::Label*>(&widget) || dynamic_cast<SceneWidget*>(&widget)) {
+        found.push_back(&widget);
+        return;
+    }
+    for (Gtk::Widget* child = widget.get_first_child(); child; child = child->get_next_sibling())
+        collectBarWidgets(*child, found);
+}
+
+std::optional<std::string> barMisfit(Gtk::Window& window) {
+    Gtk::Widget* bar = nullptr;
+    std::function<void(Gtk::Widget&)> findBar = [&](Gtk::Widget& w) {
+        if (!bar && GTK_IS_HEADER_BAR(w.gobj())) bar = &w;
+        for (Gtk::Widget* child = w.get_first_child(); child && !bar; child = child->get_next_sibling())
+            findBar(*child);
+    };
+    findBar(window);
+    if (!bar) return "no header bar";
+    std::vector<Gtk::Widget*> widgets;
+    collectBarWidgets(*bar, widgets);
+    std::vector<Rect> rects;
+    for (Gtk::Widget* w : widgets) {
+        graphene_rect_t b;
+        if (!gtk_widget_compute_bounds(w->gobj(), GTK_WIDGET(window.gobj()), &b)) continue;
+        const Rect r(b.origin.x, b.origin.y, b.size.width, b.size.height);
+        if (r.width() < 1 || r.height() < 1) continue;
+        if (r.minX() < -0.5f || r.maxX() > static_cast<float>(window.get_width()) + 0.5f)
+            return "a bar widget at " + describe(r) + " lies outside the window " + std::to_string(window.get_width()) +
+                   " px wide";
+        for (const Rect& other : rects)
+            if (overlaps(r, other)) return "bar widgets at " + describe(r) + " and " + describe(other) + " overlap";
+        rects.push_back(r);
+    }
+    return std::nullopt;
 }
 
 bool saveSnapshot(Gtk::Widget& window, const std::string& path) {
@@ -281,6 +409,31 @@ const std::map<std::string, ScriptDriver::StepKind>& ScriptDriver::stepKinds() {
                   return editor && editor->blendCopies() == on;
               };
           }}},
+        // At X,Y: three wheel notches zoom the editor's photo in; then a touchpad's two-finger scroll
+        // moves it without zooming.
+        {"expect-touchpad-pans",
+         {1,
+          [](ScriptDriver& d, const Args& a) -> Poll {
+              auto editor = editorOf(d.app_);
+              SceneWidget* scene = d.topScene();
+              if (!editor || !scene) {
+                  d.fail("no editor");
+                  return done();
+              }
+              const ScrollView& photo = editor->photoScrollView();
+              const Point at = parsePoint(a[0]);
+              const float before = photo.zoomScale();
+              scene->scrolled(at, {0, -3}, ScrollMeaning::Pinch, true);
+              const float zoomed = photo.zoomScale();
+              const Point from = photo.contentOffset();
+              for (int i = 0; i < 5; ++i) scene->scrolled(at, {8, 8}, ScrollMeaning::Pan, false);
+              scene->endScrollPan();
+              const Point to = photo.contentOffset();
+              if (zoomed <= before) d.fail("the wheel did not zoom in");
+              else if (photo.zoomScale() != zoomed) d.fail("the touchpad's scroll zoomed");
+              else if (to.x <= from.x && to.y <= from.y) d.fail("the touchpad's scroll did not move the photo");
+              return done();
+          }}},
         {"expect-selected",
          {0,
           [](ScriptDriver& d, const Args&) -> Poll {
@@ -399,6 +552,44 @@ const std::map<std::string, ScriptDriver::StepKind>& ScriptDriver::stepKinds() {
               if (width > std::stof(a[0]) || std::abs(centre.x - scene->root()->bounds().midX()) > 1)
                   d.fail("the table is " + std::to_string(width) + " wide, centred at " + std::to_string(centre.x));
               return done();
+          }}},
+        // The window has the asked size, its bar's widgets and the top screen's controls and pictures
+        // do not overlap and stay inside, and every control takes taps in at least 44 x 44 on screen.
+        {"expect-fit",
+         {1,
+          [](ScriptDriver& d, const Args& a) -> Poll {
+              return [&d, size = parsePoint(a[0]), since = MainQueue::now(), last = std::pair{0, 0},
+                      steadySince = 0.0]() mutable {
+                  MainWindow& window = *d.app_.window();
+                  int width = 0, height = 0;
+                  window.get_default_size(width, height);
+                  if (width != static_cast<int>(size.x) || height != static_cast<int>(size.y)) {
+                      d.fail("the window's size is " + std::to_string(width) + " x " + std::to_string(height));
+                      return true;
+                  }
+                  // The allocation (inside the window's frame) stays the same for a moment: the window is there.
+                  const std::pair now{window.get_width(), window.get_height()};
+                  if (now != last || window.isTransitioning()) {
+                      last = now;
+                      steadySince = MainQueue::now();
+                      if (MainQueue::now() - since > kFitWaitSeconds) d.fail("the window does not settle");
+                      return false;
+                  }
+                  if (MainQueue::now() - steadySince < kSettleSeconds) return false;
+                  if (now.first > width || now.second > height) {
+                      d.fail("the window grew to " + std::to_string(now.first) + " x " + std::to_string(now.second));
+                      return true;
+                  }
+                  SceneWidget* scene = d.topScene();
+                  if (!scene || !scene->root()) return false;
+                  const Size root = scene->root()->bounds().size;
+                  const float s = std::min(static_cast<float>(scene->get_width()) / root.width,
+                                           static_cast<float>(scene->get_height()) / root.height);
+                  auto misfit = screenMisfit(*scene->root(), s);
+                  if (!misfit) misfit = barMisfit(window);
+                  if (misfit) d.fail(*misfit);
+                  return true;
+              };
           }}},
         // Every bar item that takes taps is at least 44 x 44 on screen; a tap at the top left
         // corner of item N (outside a smaller picture) is the item's.

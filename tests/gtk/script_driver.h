@@ -15,6 +15,7 @@
 //     decoration-layout LAYOUT | expect-table-within W | expect-bar-hit-areas | tap-bar-item-corner N
 //     tap-label TEXT | web-script JAVASCRIPT | expect-graph-post PATH | expect-tweet
 //     expect-blended on|off | snapshot-main-menu PATH
+//     expect-fit W,H | expect-touchpad-pans X,Y
 //
 // (coordinates in the top screen's root view space). A step that does not
 // come about within the timeout fails the run.

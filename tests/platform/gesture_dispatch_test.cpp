@@ -5,6 +5,8 @@
 #include "platform/runtime/main_queue.h"
 #include "platform/runtime/timers.h"
 #include "platform/views/animator.h"
+#include "platform/views/image_view.h"
+#include "platform/views/scroll_meaning.h"
 
 namespace mugzap {
 namespace {
@@ -55,6 +57,32 @@ TEST(GestureDispatch, HiddenOrNonInteractiveViewsLetTheGestureThroughToTheViewsB
     s.front->setUserInteractionEnabled(false);
     d.tap({60, 60});
     EXPECT_EQ(s.log, (std::vector<std::string>{"back:3", "back:3"}));
+}
+
+// A control drawn smaller than a finger takes touches in 44 x 44 around its centre; its picture keeps its size.
+TEST(GestureDispatch, ASmallControlTakesTapsInItsGrownHitArea) {
+    struct Case {
+        Size drawn;
+        Point tap;  // in the root, the control centred at (150, 150)
+        bool grown, taken;
+    };
+    const Case cases[] = {
+        {{95, 27}, {150, 130}, true, true},    // above the row button's picture, inside 44
+        {{95, 27}, {150, 127}, true, false},   // beyond 44
+        {{95, 27}, {150, 130}, false, false},  // not grown: the picture only
+        {{37.5f, 37.5f}, {129, 150}, true, true}, {{37.5f, 37.5f}, {129, 150}, false, false},
+        {{88, 88}, {150, 105}, true, false},  // large enough already: its bounds
+    };
+    for (const Case& c : cases) {
+        Scene s;
+        s.front->setFrame(Rect(150 - c.drawn.width / 2, 150 - c.drawn.height / 2, c.drawn.width, c.drawn.height));
+        if (c.grown) s.front->setMinimumHitSide(kMinimumHitSide);
+        s.add<TapGestureRecognizer>(*s.front, "front");
+        GestureDispatcher d;
+        d.setRoot(s.root);
+        EXPECT_EQ(d.tap(c.tap), c.taken) << c.drawn.width << " at " << c.tap.x << "," << c.tap.y;
+        EXPECT_EQ(s.front->bounds().size, c.drawn);
+    }
 }
 
 TEST(GestureDispatch, ATurnedViewIsHitInsideItsTurnedBoundsOnly) {
@@ -149,6 +177,58 @@ TEST(MainQueueTimers, AnInvalidatedTimerNeverCallsItsWork) {
     MainQueue::shared().runFor(0.05);
     EXPECT_EQ(repeated, count);
     EXPECT_EQ(stopped, 0);
+}
+
+}  // namespace
+}  // namespace mugzap
+
+namespace mugzap {
+namespace {
+
+// A drawn button looks lighter under a resting pointer and darker while held, and comes back after.
+TEST(GestureDispatch, DrawnButtonsShowHoverAndPressedLooks) {
+    Bitmap grey(4, 4);
+    for (auto& word : grey.words()) word = Bitmap::packPixel({100, 100, 100, 255});
+    const Image image{grey};
+    auto root = View::make(Rect(0, 0, 100, 100));
+    auto button = imageButton(image, {}, [] {});
+    button->setCenter({50, 50});
+    root->addSubview(button);
+    GestureDispatcher d;
+    d.setRoot(root);
+    const auto red = [&] { return button->image().bitmap().pixel(0, 0).r; };
+    d.pointerMoved({50, 50});
+    const int hovered = red();
+    d.pressBegan({50, 50});
+    const int held = red();
+    d.pressEnded({50, 50});
+    EXPECT_EQ(red(), hovered);
+    d.pointerMoved({90, 90});
+    EXPECT_EQ(red(), 100);
+    EXPECT_GT(hovered, 100);
+    EXPECT_LT(held, 100);
+    EXPECT_EQ(button->image().bitmap().pixel(0, 0).a, 255);
+}
+
+}  // namespace
+}  // namespace mugzap
+
+namespace mugzap {
+namespace {
+
+// A touchpad's two-finger scroll pans the content; a mouse wheel zooms; Shift turns and Ctrl pinches with either.
+TEST(ScrollMeaning, TouchpadScrollPansAndTheWheelZooms) {
+    struct Case {
+        bool wheel, shift, control;
+        ScrollMeaning meaning;
+    };
+    const Case cases[] = {
+        {false, false, false, ScrollMeaning::Pan}, {true, false, false, ScrollMeaning::Pinch},
+        {true, false, true, ScrollMeaning::Pinch}, {false, false, true, ScrollMeaning::Pinch},
+        {true, true, false, ScrollMeaning::Turn},  {false, true, false, ScrollMeaning::Turn},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(scrollMeaning(c.wheel, c.shift, c.control), c.meaning) << c.wheel << c.shift << c.control;
 }
 
 }  // namespace

@@ -61,6 +61,7 @@ protected:
     std::shared_ptr<ShareViewController> makeScreen(Image picture = Image(test::solid(640, 480, {200, 40, 40, 255}))) {
         ShareServices s;
         s.context() = ScreenContext::of(queue, animator, alerts, urls, &audio, nullptr, &analytics);
+        s.switchToAppStoreWithItunesID = [this](const std::string& id) { storePages.push_back(id); };
         s.overlay = &overlay;
         s.navigator = &navigator;
         s.photoLibrary = library;
@@ -114,6 +115,7 @@ protected:
     Animator animator{queue};
     HeadlessAlertPresenter alerts;
     RecordingUrlOpener urls{{"http", "https", "mailto"}};
+    std::vector<std::string> storePages;  // the store hand-offs asked for
     SilentAudioServices audio;
     UsageAnalytics analytics{folder.path() / "analytics.log"};
     ManualTimerSource timers;

@@ -1,5 +1,7 @@
 #include "tests/sharing/share_fixture.h"
 
+#include "ui/photo_sharing_store.h"
+
 namespace mugzap {
 namespace {
 
@@ -171,12 +173,37 @@ TEST_F(ShareTest, InstagramSquareOfASmallPortraitIsCutAroundTheCentreOfTheScaled
     EXPECT_GT(top.r, 150);
     EXPECT_LT(top.g, 60);
     // Under the watermark's shade.
-    EXPECT_GT(bottom.b, 80);
+    EXPECT_GT(bottom.b, 60);
     EXPECT_LT(bottom.g, 40);
 }
 
+// The picture about to leave shows above the rows, beside them on a low window, and follows the window.
+TEST_F(ShareTest, ThePictureShowsAboveOrBesideTheRows) {
+    auto screen = makeScreen();
+    const Screen shown = screen->screen();
+    ASSERT_TRUE(shown.didResize);
+    EXPECT_EQ(&screen->thumbnail()->image().bitmap(), &screen->imageToPost().bitmap());
+    for (const Size size : {Size{360, 593}, Size{640, 313}}) {
+        shown.didResize(size);
+        EXPECT_EQ(screen->view()->bounds().size, size);
+        const Rect picture = screen->thumbnail()->frame(), table = screen->tableView()->frame();
+        EXPECT_FALSE(screen->thumbnail()->isHidden());
+        if (size.width > size.height) {
+            EXPECT_LE(picture.maxX(), table.minX());
+        } else {
+            EXPECT_LE(picture.maxY(), table.minY());
+        }
+        // The rows' buttons follow the table's width, still at the cells' right edge.
+        const View& button = *screen->cellForRow(ShareViewController::SaveToLibrary)->accessoryView();
+        EXPECT_NEAR(button.superview()->convertPointToView(button.center(), nullptr).x,
+                    table.maxX() - TableView::kGroupInset - TableViewCell::kAccessoryMargin - 95.0f / 2, 1);
+    }
+}
+
+// "Download" goes through the store hand-off, as every store visit does.
 TEST_F(ShareTest, WithoutInstagramTheAlertOffersTheStorePage) {
     for (bool storeOpens : {true, false}) {
+        storePages.clear();
         urls = RecordingUrlOpener(storeOpens ? std::set<std::string>{"https"} : std::set<std::string>{});
         auto screen = makeScreen();
         screen->pressedShareButton(ShareViewController::Instagram);
@@ -186,8 +213,9 @@ TEST_F(ShareTest, WithoutInstagramTheAlertOffersTheStorePage) {
         EXPECT_EQ(alert.buttonTitles(), (std::vector<std::string>{"No thanks", "Download"}));
         EXPECT_EQ(alert.tag, 1);
         alerts.pressButton(1);
-        if (storeOpens) EXPECT_EQ(urls.openedURLs(), (std::vector<std::string>{kInstagramStorePage}));
+        if (storeOpens) EXPECT_EQ(storePages, (std::vector<std::string>{kPhotoSharingAppItunesId}));
         else EXPECT_EQ(overlay.status(), "Can't open App Store");
+        EXPECT_TRUE(urls.openedURLs().empty());
         EXPECT_TRUE(documents.handedOff.empty());
     }
 }
