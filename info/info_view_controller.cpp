@@ -12,6 +12,7 @@
 #include "sharing/tweet_sheet.h"
 #include "social/graph/facebook_permissions.h"
 #include "social/graph/kt_facebook.h"
+#include "ui/photo_sharing_store.h"
 #include "ui/progress_overlay.h"
 #include "ui/section_header.h"
 
@@ -327,8 +328,7 @@ void InfoViewController::didSelectRow(int section, int row) {
 
 void InfoViewController::alertViewDidDismissWithButtonIndex(const Alert& alert, int buttonIndex) {
     if (alert.tag != kInstagramAlertTag || buttonIndex != 1) return;
-    if (services_.urls->canOpenURL(kInstagramStorePage)) services_.urls->openURL(kInstagramStorePage);
-    else showOverlayPicture(false, "Can't open App Store");
+    openPhotoSharingAppStorePage(services_, services_.overlay);
 }
 
 }  // namespace mugzap

@@ -24,6 +24,7 @@
 #include "tests/support/logged_events.h"
 #include "tests/support/temporary_directory.h"
 #include "tests/support/twitter_util_setup.h"
+#include "ui/photo_sharing_store.h"
 #include "ui/progress_overlay.h"
 
 namespace mugzap {
@@ -187,7 +188,7 @@ TEST_F(InfoTest, EachRowGoesWhereItSaysAndLogsItsTitle) {
             EXPECT_EQ(onlyAlert().message, *c.alert);
             EXPECT_EQ(onlyAlert().tag, InfoViewController::kInstagramAlertTag);
             alerts.pressButton(1);  // Download
-            EXPECT_EQ(urls.openedURLs(), std::vector<std::string>{kInstagramStorePage}) << c.name;
+            EXPECT_EQ(storePages, std::vector<std::string>{kPhotoSharingAppItunesId}) << c.name;
         }
     }
     EXPECT_EQ(loggedNames().front(), "Pressed Moustache Bash in info");
