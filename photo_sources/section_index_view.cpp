@@ -1,0 +1,42 @@
+#include "photo_sources/section_index_view.h"
+
+#include <algorithm>
+
+#include "platform/views/font_names.h"
+#include "platform/views/gesture_recognizer.h"
+
+namespace mugzap {
+
+std::shared_ptr<SectionIndexView> SectionIndexView::make(const Rect& frame, std::vector<std::string> titles,
+                                                         std::function<void(std::size_t)> selected) {
+    auto view = std::make_shared<SectionIndexView>(frame, std::move(titles));
+    std::weak_ptr<SectionIndexView> weak = view;
+    view->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([weak, selected](GestureRecognizer& tap) {
+        auto self = weak.lock();
+        if (self && selected && !self->titles_.empty()) selected(self->entryAt(tap.locationInView(self.get())));
+    }));
+    return view;
+}
+
+SectionIndexView::SectionIndexView(const Rect& frame, std::vector<std::string> titles)
+    : View(frame), titles_(std::move(titles)) {
+    const float step = titles_.empty() ? 0 : frame.height() / static_cast<float>(titles_.size());
+    for (std::size_t i = 0; i < titles_.size(); ++i) {
+        auto label = Label::make(Rect(0, static_cast<float>(i) * step, frame.width(), step));
+        label->setText(titles_[i]);
+        label->setFont(kBoldSystemFont, std::min(11.0f, step));
+        label->setTextAlignment(TextAlignment::Center);
+        label->setTextColor({0.3f, 0.36f, 0.45f, 1});
+        label->setUserInteractionEnabled(false);
+        addSubview(label);
+    }
+}
+
+std::size_t SectionIndexView::entryAt(Point point) const {
+    if (titles_.empty() || bounds().height() <= 0) return 0;
+    const float step = bounds().height() / static_cast<float>(titles_.size());
+    const auto entry = static_cast<long>((point.y - bounds().minY()) / step);
+    return static_cast<std::size_t>(std::clamp<long>(entry, 0, static_cast<long>(titles_.size()) - 1));
+}
+
+}  // namespace mugzap
