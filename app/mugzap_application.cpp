@@ -45,6 +45,8 @@
 #include "social/twitter/ruzorezev.h"
 #include "social/graph/facebook_permissions.h"
 #include "social/graph/kt_facebook.h"
+#include "social/graph/kt_image_loader.h"
+#include "platform/url_loading/url_cache.h"
 #include "ui/appearance.h"
 #include "ui/progress_overlay.h"
 #include "ui/progress_overlay_view.h"
@@ -210,7 +212,11 @@ void MugzapApplication::launch() {
     graph.defaults = &standardUserDefaults();
     graph.urls = &urls_;
     graph.webDialogs = webKitDialogPresenter([this]() -> Gtk::Window* { return window_.get(); });
+    if (!graphBaseURL_.empty()) graph.graphBaseURL = graphBaseURL_;
     facebook_ = std::make_unique<KTFacebook>(graph);
+    imageLoader_ = std::make_unique<KTImageLoader>(URLCache::sharedURLCache());
+    home.facebook = facebook_.get();
+    home.imageLoader = imageLoader_.get();
     // Every fresh login's token goes to the maker SDK's shared identity, for the sister apps.
     FacebookTokenHandOff registerVelqorFacebookToken = [this](const std::string& token) {
         if (makerSdk_) makerSdk_->registerFacebookToken(token);

@@ -42,7 +42,9 @@ void FBImageCell::drawContent(BitmapContext& context) const {
 }
 
 void FBImageCell::setImageURL(const std::string& url) {
-    if (url == imageURL_) return;
+    // A cell still waiting for its picture asks again: the scrolling may have dropped its download.
+    if (url == imageURL_ && loaded_) return;
+    loaded_ = false;
     // The placeholder shows at once, with no fade.
     imageLayer_->setImage(imageNamed("profile_placeholder"));
     imageURL_ = url;
@@ -53,6 +55,7 @@ void FBImageCell::setImageURL(const std::string& url) {
         auto self = std::static_pointer_cast<FBImageCell>(weak.lock());
         if (!self || error || !image || self->imageURL_ != answered) return;
         self->imageLayer_->setImage(*image);
+        self->loaded_ = true;
     });
 }
 

@@ -36,6 +36,7 @@ private:
     std::shared_ptr<ImageView> imageLayer_;
     std::string imageURL_;
     bool selected_ = false;
+    bool loaded_ = false;  // the picture for imageURL_ arrived
 };
 
 }  // namespace mugzap

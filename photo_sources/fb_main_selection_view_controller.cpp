@@ -72,15 +72,18 @@ void FBMainSelectionViewController::viewDidLoad() {
     view_->addSubview(tableView_);
 
     if (tableType_ == 0) {
-        auto cancel = Label::make(Rect(0, 0, 64, 30));
-        cancel->setText("Cancel");
-        cancel->setFont(kBoldSystemFont, 17);
-        cancel->setTextColor({1, 1, 1, 1});
-        cancel->setTextAlignment(TextAlignment::Center);
-        cancel->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([weak](GestureRecognizer&) {
+        // A button: the text in a view of its own, which the bar keeps at its size.
+        cancelButton_ = View::make(Rect(0, 0, 64, 30));
+        auto text = Label::make(cancelButton_->bounds());
+        text->setText("Cancel");
+        text->setFont(kBarTitleFont, 16);
+        text->setTextColor({1, 1, 1, 1});
+        text->setTextAlignment(TextAlignment::Center);
+        text->setUserInteractionEnabled(false);
+        cancelButton_->addSubview(text);
+        cancelButton_->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([weak](GestureRecognizer&) {
             if (auto self = weak.lock()) self->pressedCancel();
         }));
-        cancelButton_ = cancel;
     }
 }
 

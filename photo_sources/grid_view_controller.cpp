@@ -59,6 +59,9 @@ Screen GridViewController::screen() {
     s.window = window_;
     s.owner = shared_from_this();
     std::weak_ptr<GridViewController> weak = weak_from_this();
+    s.didResize = [weak](Size size) {
+        if (auto self = weak.lock()) self->resize(size);
+    };
     s.willAppear = [weak] {
         if (auto self = weak.lock()) self->viewWillAppear();
     };
@@ -209,6 +212,18 @@ void GridViewController::photoArrived(std::size_t item, const std::optional<Erro
     }
     auto stack = stack_.lock();
     if (stack && stack->fbImgDelegate()) stack->fbImgDelegate()->imageChosenWithPicker(*image, *this);
+}
+
+void GridViewController::resize(Size size) {
+    if (!view_) return;
+    window_->setFrame(Rect({0, 0}, size));
+    view_->setFrame(window_->bounds());
+    background_->setFrame(view_->bounds());
+    if (emptyLabel_) emptyLabel_->setCenter({view_->bounds().midX(), view_->bounds().midY()});
+    if (!collectionView_) return;
+    collectionView_->setFrame(view_->bounds());
+    layoutGrid();
+    collectionView_->setContentOffset(collectionView_->contentOffset());
 }
 
 void GridViewController::viewWillAppear() {

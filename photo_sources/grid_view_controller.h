@@ -45,6 +45,8 @@ public:
     void viewWillAppear();
     void viewDidDisappear();
     void viewDidUnload();
+    // The screen took a new size: the grid flows again across the new width.
+    void resize(Size size);
     // A tap on a thumbnail.
     void didSelectItem(std::size_t item);
 

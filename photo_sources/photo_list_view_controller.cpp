@@ -21,8 +21,9 @@ PhotoListViewController::PhotoListViewController(PhotoSourceServices services,
                                                  std::weak_ptr<FacebookPickerNavigationController> stack,
                                                  float rowHeight)
     : services_(std::move(services)), stack_(std::move(stack)), rowHeight_(rowHeight) {
-    titleLabel_ = Label::make(Rect(0, 0, 200, 30));
-    titleLabel_->setFont(kBoldSystemFont, 17);
+    // As wide as the bar's title room on a phone, in the bar title's face.
+    titleLabel_ = Label::make(Rect(0, 0, 110, 30));
+    titleLabel_->setFont(kBarTitleFont, 16);
     titleLabel_->setTextColor({1, 1, 1, 1});
     titleLabel_->setTextAlignment(TextAlignment::Center);
     titleLabel_->setUserInteractionEnabled(false);
@@ -71,7 +72,25 @@ Screen PhotoListViewController::screen() {
     s.owner = shared_from_this();
     std::weak_ptr<PhotoListViewController> weak = weak_from_this();
     s.didDisappear = disappearanceOf(weak);
+    s.didResize = [weak](Size size) {
+        if (auto self = weak.lock()) self->resize(size);
+    };
     return s;
+}
+
+void PhotoListViewController::resize(Size size) {
+    if (!view_) return;
+    window_->setFrame(Rect({0, 0}, size));
+    view_->setFrame(window_->bounds());
+    if (!tableView_) return;
+    tableView_->setFrame(view_->bounds());
+    searchBar_->setFrame(Rect({0, 0}, {size.width, SearchBarView::kSize.height}));
+    searchBar_->layoutSubviews();
+    if (sectionIndex_)
+        sectionIndex_->setFrame(Rect(size.width - SectionIndexView::kWidth, SearchBarView::kSize.height,
+                                     SectionIndexView::kWidth, size.height - SearchBarView::kSize.height));
+    if (sectionIndex_) sectionIndex_->layoutSubviews();
+    reloadData();
 }
 
 void PhotoListViewController::requestFailed(const Error& error) {

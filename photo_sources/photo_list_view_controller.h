@@ -38,6 +38,8 @@ public:
     Screen screen();
     void viewDidDisappear();
     void viewDidUnload();
+    // The screen took a new size: the table, its search bar and its index follow it.
+    void resize(Size size);
 
     const std::string& title() const { return titleLabel_->text(); }
     const std::string& fbPath() const { return fbPath_; }

@@ -14,6 +14,9 @@ class KTImageLoader;
 class Navigator;
 class ProgressOverlay;
 
+// The face of the texts the screens put on the bar (the bar's own title face).
+inline constexpr const char* kBarTitleFont = "HelveticaNeueLTStd-BdCn";
+
 // Receives the photo the user chose in the grid (the picker's fbImgDelegate).
 class FacebookImageDelegate {
 public:

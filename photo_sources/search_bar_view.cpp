@@ -11,12 +11,18 @@ std::shared_ptr<SearchBarView> SearchBarView::make(const Rect& frame) { return s
 
 SearchBarView::SearchBarView(const Rect& frame) : View(frame) {
     setBackgroundColor(Color{0.72f, 0.76f, 0.8f, 1});
-    label_ = Label::make(
-        Rect(kFieldInset + 12, kFieldInset, frame.width() - 2 * kFieldInset - 24, frame.height() - 2 * kFieldInset));
+    label_ = Label::make();
     label_->setFont("System", 15);
     label_->setUserInteractionEnabled(false);
     addSubview(label_);
+    layoutSubviews();
     setText("");
+}
+
+void SearchBarView::layoutSubviews() {
+    const Rect b = bounds();
+    label_->setFrame(
+        Rect(kFieldInset + 12, kFieldInset, b.width() - 2 * kFieldInset - 24, b.height() - 2 * kFieldInset));
 }
 
 void SearchBarView::setText(std::string text) {

@@ -18,6 +18,8 @@ public:
 
     const std::string& text() const { return text_; }
     void setText(std::string text);
+    // Keeps the field across the bar's width.
+    void layoutSubviews();
 
 protected:
     void drawContent(BitmapContext& context) const override;

@@ -20,15 +20,23 @@ std::shared_ptr<SectionIndexView> SectionIndexView::make(const Rect& frame, std:
 
 SectionIndexView::SectionIndexView(const Rect& frame, std::vector<std::string> titles)
     : View(frame), titles_(std::move(titles)) {
-    const float step = titles_.empty() ? 0 : frame.height() / static_cast<float>(titles_.size());
-    for (std::size_t i = 0; i < titles_.size(); ++i) {
-        auto label = Label::make(Rect(0, static_cast<float>(i) * step, frame.width(), step));
-        label->setText(titles_[i]);
-        label->setFont(kBoldSystemFont, std::min(11.0f, step));
+    for (const std::string& title : titles_) {
+        auto label = Label::make();
+        label->setText(title);
         label->setTextAlignment(TextAlignment::Center);
         label->setTextColor({0.3f, 0.36f, 0.45f, 1});
         label->setUserInteractionEnabled(false);
         addSubview(label);
+    }
+    layoutSubviews();
+}
+
+void SectionIndexView::layoutSubviews() {
+    const float step = titles_.empty() ? 0 : bounds().height() / static_cast<float>(titles_.size());
+    for (std::size_t i = 0; i < subviews().size(); ++i) {
+        auto* label = static_cast<Label*>(subviews()[i].get());
+        label->setFrame(Rect(0, static_cast<float>(i) * step, bounds().width(), step));
+        label->setFont(kBoldSystemFont, std::min(11.0f, step));
     }
 }
 

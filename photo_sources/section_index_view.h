@@ -20,6 +20,8 @@ public:
     SectionIndexView(const Rect& frame, std::vector<std::string> titles);
 
     const std::vector<std::string>& titles() const { return titles_; }
+    // Spreads the titles down the view's height.
+    void layoutSubviews();
     // The entry under a point of this view's space.
     std::size_t entryAt(Point point) const;
 

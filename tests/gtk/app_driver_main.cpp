@@ -4,6 +4,8 @@
 //     mugzap-app-driver [--timeout SECONDS] [--camera SOURCE] [--script FILE] [STEP ...]
 //
 // --camera: a GStreamer source description that stands in for the camera, which then counts as present.
+// --graph-stand-in PHOTO: the Graph stand-in serves the social network (PHOTO as every full-size
+// photo) and the user is signed in to it.
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,13 +17,15 @@
 #include "platform/runtime/console.h"
 #include "platform/resources/fonts.h"
 #include "platform/runtime/main_queue.h"
+#include "social/graph/kt_facebook.h"
 #include "tests/gtk/script_driver.h"
+#include "tests/support/graph_stand_in.h"
 #include "tests/support/stand_in_server.h"
 
 int main(int argc, char** argv) {
     using namespace mugzap;
     double timeout = 120;
-    std::string cameraSource;
+    std::string cameraSource, graphPhoto;
     std::vector<std::string> lines;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -29,6 +33,8 @@ int main(int argc, char** argv) {
             timeout = std::atof(argv[++i]);
         } else if (arg == "--camera" && i + 1 < argc) {
             cameraSource = argv[++i];
+        } else if (arg == "--graph-stand-in" && i + 1 < argc) {
+            graphPhoto = argv[++i];
         } else if (arg == "--script" && i + 1 < argc) {
             std::ifstream file(argv[++i]);
             if (!file) {
@@ -53,8 +59,22 @@ int main(int argc, char** argv) {
         app->useCamera([] { return true; }, [cameraSource] { return makeCaptureSession(cameraSource); });
     // The maker's backend stays out of reach: start-up fails at once on loopback, as offline.
     app->useMakerBackend("http://127.0.0.1:" + std::to_string(test::closedPort()) + "/rest/v1/");
+    std::unique_ptr<test::GraphStandIn> graph;
+    if (!graphPhoto.empty()) {
+        test::GraphStandIn::Options options;
+        options.fullSizePhotoFile = graphPhoto;
+        options.keepPosts = false;
+        graph = std::make_unique<test::GraphStandIn>(options);
+        app->useGraph(graph->baseURL());
+    }
     test::ScriptDriver driver(*app, std::get<std::vector<test::ScriptStep>>(std::move(parsed)), timeout);
-    app->setLaunchedHandler([&driver] { driver.start(); });
+    app->setLaunchedHandler([&driver, &graph, &app] {
+        if (graph) {
+            app->facebook()->setAccessToken(test::GraphStandIn::kFirstToken);
+            app->facebook()->setAccessTokenExpiryDate(std::chrono::system_clock::now() + std::chrono::hours(1));
+        }
+        driver.start();
+    });
     // The application sees no arguments of its own: the script opens what it opens.
     char* appArgs[] = {argv[0], nullptr};
     const int status = app->run(1, appArgs);

@@ -164,6 +164,21 @@ TEST_F(GridTest, AChosenPhotoGoesToTheDelegateAndAFailedOneLeavesTheGrid) {
     EXPECT_FALSE(overlayShown());
 }
 
+TEST_F(GridTest, ACellWhoseDownloadWasDroppedAsksAgainWhenTheGridReloads) {
+    auto cell = FBImageCell::make(&loader, Rect(0, 0, 75, 75));
+    const std::string url = standIn.baseURL() + "photo/dropped-thumb.jpg";
+    loader.suspendImageDownloads();
+    cell->setImageURL(url);
+    ASSERT_TRUE(waitFor([&] { return loader.queuedDownloadCount() == 1; }));
+    // The grid scrolled: the queued download is dropped and the cell keeps its placeholder.
+    loader.cancelImageDownloads();
+    loader.resumeImageDownloads();
+    queue.runFor(0.1);
+    EXPECT_EQ(cell->imageLayer()->image().size(), (Size{75, 75}));
+    cell->setImageURL(url);
+    ASSERT_TRUE(waitFor([&] { return cell->imageLayer()->image().size() == Size{100, 100}; }));
+}
+
 TEST(FlowLayout, RowsSpacingAndFooter) {
     FlowLayout layout;
     layout.footerReferenceSize = {320, 80};
