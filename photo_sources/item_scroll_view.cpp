@@ -1,5 +1,7 @@
 #include "photo_sources/item_scroll_view.h"
 
+#include <algorithm>
+
 #include "platform/views/gesture_recognizer.h"
 
 namespace mugzap {
@@ -88,7 +90,11 @@ void ItemScrollView::layoutVisibleItems(bool refill) {
         it = visible_.erase(it);
     }
     if (!cellForItem_) return;
-    for (std::size_t i = 0; i < frames_.size(); ++i) {
+    // The frames run top to bottom: only those from the first that reaches into view are looked at.
+    const auto first = std::partition_point(frames_.begin(), frames_.end(),
+                                            [&seen](const Rect& frame) { return frame.maxY() <= seen.minY(); });
+    for (auto i = static_cast<std::size_t>(first - frames_.begin()); i < frames_.size(); ++i) {
+        if (frames_[i].minY() >= seen.maxY()) break;
         if (!overlaps(seen, frames_[i])) continue;
         auto shown = visible_.find(i);
         if (shown != visible_.end() && !refill) continue;

@@ -27,8 +27,8 @@ public:
     void setCellForItem(CellForItem cellForItem) { cellForItem_ = std::move(cellForItem); }
     void setDidSelectItem(std::function<void(std::size_t)> selected) { didSelect_ = std::move(selected); }
 
-    // The items' frames in content space, and the content's size. Cells in view stay as they are;
-    // items that came into view get theirs.
+    // The items' frames in content space, top to bottom (no frame ends above the one before), and
+    // the content's size. Cells in view stay as they are; items that came into view get theirs.
     void setItemFrames(std::vector<Rect> frames, Size contentSize);
     const std::vector<Rect>& itemFrames() const { return frames_; }
     // Every cell in view is filled again.
