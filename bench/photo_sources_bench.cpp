@@ -14,7 +14,7 @@
 #include "photo_sources/photo_source_rows.h"
 #include "platform/runtime/main_queue.h"
 #include "social/graph/kt_facebook.h"
-#include "tests/support/graph_stand_in.h"
+#include "bench/graph_session.h"
 
 namespace {
 
@@ -81,34 +81,8 @@ void BM_GridScrollStep(benchmark::State& state) {
 }
 BENCHMARK(BM_GridScrollStep)->Arg(27)->Arg(270)->Arg(2700)->Unit(benchmark::kMicrosecond);
 
-test::GraphStandIn& standIn() {
-    static test::GraphStandIn s([] {
-        test::GraphStandIn::Options options;
-        options.keepPosts = false;
-        return options;
-    }());
-    return s;
-}
-
-KTFacebook& session() {
-    static const auto folder =
-        std::filesystem::temp_directory_path() / ("mugzap-photos-bench-" + std::to_string(::getpid()));
-    static auto defaults = std::move(UserDefaults::open(folder / "preferences.sqlite")).value();
-    static KTFacebook facebook([] {
-        KTFacebookEnvironment environment;
-        environment.defaults = defaults.get();
-        environment.graphBaseURL = standIn().baseURL();
-        return environment;
-    }());
-    static bool signedIn = [] {
-        facebook.setAccessToken(test::GraphStandIn::kFirstToken);
-        facebook.setAccessTokenExpiryDate(std::chrono::system_clock::now() + std::chrono::hours(24));
-        std::filesystem::remove_all(folder);
-        return true;
-    }();
-    (void)signedIn;
-    return facebook;
-}
+using bench::session;
+using bench::standIn;
 
 // A page as the grid asks for it, through the client's queue and back on the main queue.
 void BM_GridPageRoundTrip(benchmark::State& state) {
