@@ -51,11 +51,15 @@ protected:
     }
     void TearDown() override {
         // A download still running when the program ends would outlive libcurl's handles.
-        loader.cancelImageDownloads();
+        // Cache look-ups still running may queue a download a moment later: wait until a pause
+        // passes with nothing queued. Answers still on their way reach the main queue meanwhile.
         loader.resumeImageDownloads();
-        queue.runUntil([&] { return loader.queuedDownloadCount() == 0; }, 30);
-        // Answers still on their way reach the main queue before the fixture goes.
-        queue.runFor(0.05);
+        for (int round = 0; round < 5; ++round) {
+            loader.cancelImageDownloads();
+            queue.runUntil([&] { return loader.queuedDownloadCount() == 0; }, 30);
+            queue.runFor(0.2);
+            if (loader.queuedDownloadCount() == 0) break;
+        }
     }
 
     void signIn(const std::string& token) {
