@@ -9,6 +9,8 @@
 #include "app/photo_fit.h"
 #include "app/sister_app.h"
 #include "editor/zira_dorev_view_controller.h"
+#include "photo_sources/facebook_picker_navigation_controller.h"
+#include "photo_sources/fb_main_selection_view_controller.h"
 #include "platform/runtime/console.h"
 #include "platform/graphics/graphics.h"
 #include "platform/runtime/main_queue.h"
@@ -309,7 +311,30 @@ void HomeViewController::pressedFBButton() {
         onError("no social-network client");
         return;
     }
-    services_.loginToFacebook([] { /* the photo-source screens open here once they exist */ }, onError);
+    services_.loginToFacebook(
+        [weak] {
+            if (auto self = weak.lock()) self->presentPhotoSources();
+        },
+        onError);
+}
+
+void HomeViewController::presentPhotoSources() {
+    if (!services_.facebook || !services_.imageLoader) return;
+    PhotoSourceServices photos;
+    photos.context() = services_.context();
+    photos.navigator = services_.navigator;
+    photos.overlay = services_.overlay;
+    photos.facebook = services_.facebook;
+    photos.imageLoader = services_.imageLoader;
+    auto stack = FacebookPickerNavigationController::make(*services_.navigator, shared_from_this());
+    auto menu = FBMainSelectionViewController::init(photos, stack);
+    menu->viewDidLoad();
+    stack->presentRoot(menu->screen(), true);
+}
+
+void HomeViewController::imageChosenWithPicker(Image image, GridViewController&) {
+    // The editor comes over the grid, which stays beneath it.
+    imageChosenWithPicker(std::move(image));
 }
 
 void HomeViewController::pressedLogo() {

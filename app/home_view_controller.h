@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor/editor_services.h"
+#include "photo_sources/photo_source_services.h"
 #include "platform/host/alerts.h"
 #include "platform/graphics/image.h"
 #include "platform/host/image_picker.h"
@@ -40,10 +41,14 @@ struct HomeServices : ScreenContext {
     std::function<void(const std::string& user)> followOnTwitter;
     // Presents the info screen, where there is one.
     std::function<void()> presentInfo;
+    // The social-network photo screens read through these; without them the screens do not open.
+    KTFacebook* facebook = nullptr;
+    KTImageLoader* imageLoader = nullptr;
 };
 
 class HomeViewController : public AlertViewDelegate,
                            public ImagePickerDelegate,
+                           public FacebookImageDelegate,
                            public std::enable_shared_from_this<HomeViewController> {
 public:
     static constexpr int kFollowAlertTag = 1;
@@ -71,6 +76,9 @@ public:
     // A photo chosen in the picker or from the social network, already in memory.
     void imagePickerControllerDidFinishPickingImage(Image image);
     void imageChosenWithPicker(Image image);
+    void imageChosenWithPicker(Image image, GridViewController& picker) override;
+    // Presents the photo-source screens (after a successful login).
+    void presentPhotoSources();
     // Opens the editor with the image: overlay, editor made on a background queue, then presented.
     void showZiraDorevViewWithImage(Image image);
     // Reads a photo file (on a background queue) and opens it; unreadable files end in an alert.

@@ -47,6 +47,8 @@
 #include "social/twitter/ruzorezev.h"
 #include "social/graph/facebook_permissions.h"
 #include "social/graph/kt_facebook.h"
+#include "social/graph/kt_image_loader.h"
+#include "platform/url_loading/url_cache.h"
 #include "ui/appearance.h"
 #include "ui/progress_overlay.h"
 #include "ui/progress_overlay_view.h"
@@ -215,8 +217,12 @@ void MugzapApplication::launch() {
     graph.graphBaseURL = outside.graph;
     graph.dialogBaseURL = outside.graphDialog;
     graph.mobileDialogBaseURL = outside.graphBrowserDialog;
+    if (!graphBaseURL_.empty()) graph.graphBaseURL = graphBaseURL_;
     facebook_ = std::make_unique<KTFacebook>(graph);
     facebook_->setUseSSO(outside.graphSingleSignOn);
+    imageLoader_ = std::make_unique<KTImageLoader>(URLCache::sharedURLCache());
+    home.facebook = facebook_.get();
+    home.imageLoader = imageLoader_.get();
     // Every fresh login's token goes to the maker SDK's shared identity, for the sister apps.
     FacebookTokenHandOff registerVelqorFacebookToken = [this](const std::string& token) {
         if (makerSdk_) makerSdk_->registerFacebookToken(token);

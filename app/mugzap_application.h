@@ -28,6 +28,7 @@ class CameraCapturePicker;
 class DesktopInfo;
 class DesktopSharing;
 class KTFacebook;
+class KTImageLoader;
 class FileChooserPicker;
 class GStreamerAudioServices;
 class MainQueueTimerSource;
@@ -57,6 +58,8 @@ public:
     }
     // Points the maker SDK at another backend (a stand-in); before the launch.
     void useMakerBackend(std::string baseURL) { makerBackend_ = std::move(baseURL); }
+    // Points the Graph client at another service (a stand-in); before the launch.
+    void useGraph(std::string baseURL) { graphBaseURL_ = std::move(baseURL); }
     // Called once, right after the launch has built the window and the delegate.
     void setLaunchedHandler(std::function<void()> handler) { launched_ = std::move(handler); }
     // When the last photo handed over on the command line was opened (main-queue seconds), else 0.
@@ -97,7 +100,9 @@ private:
     std::unique_ptr<linkShareHelper> storeHandOff_;
     DesktopUrlOpener urls_;
     Appearance appearance_;
-    std::unique_ptr<KTFacebook> facebook_;     // uses urls_
+    std::unique_ptr<KTFacebook> facebook_;  // uses urls_
+    std::unique_ptr<KTImageLoader> imageLoader_;
+    std::string graphBaseURL_;
     std::unique_ptr<DesktopSharing> sharing_;  // uses urls_ and facebook_
     std::unique_ptr<DesktopInfo> info_;        // uses urls_ and facebook_
     std::unique_ptr<MakerSdk> makerSdk_;

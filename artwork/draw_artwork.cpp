@@ -422,6 +422,18 @@ std::vector<Artwork> artworks() {
              cairo_stroke(cr);
              bomb(cr, w / 2 - 3, h / 2 + 4, 13);
          }},
+        {"profile_placeholder", 75, 75,
+         [](cairo_t* cr, double w, double h) {
+             // A grey square with a pale head and shoulders, while a thumbnail loads.
+             cairo_rectangle(cr, 0, 0, w, h);
+             color(cr, {0.78, 0.78, 0.78});
+             cairo_fill(cr);
+             color(cr, {0.93, 0.93, 0.93});
+             cairo_arc(cr, w / 2, h * 0.38, w * 0.17, 0, 2 * pi);
+             cairo_fill(cr);
+             cairo_arc(cr, w / 2, h, w * 0.34, pi, 2 * pi);
+             cairo_fill(cr);
+         }},
         {"backgroundwithshadow", 320, 480,
          [](cairo_t* cr, double w, double h) {
              // Warm paper with a soft shadow under the bar.

@@ -14,40 +14,14 @@
 #include "social/common/multipart_boundary.h"
 #include "social/graph/kt_facebook.h"
 #include "social/graph/multipart_body.h"
-#include "tests/support/graph_stand_in.h"
+#include "bench/graph_session.h"
 
 namespace {
 
 using namespace mugzap;
 
-test::GraphStandIn& standIn() {
-    static test::GraphStandIn s([] {
-        test::GraphStandIn::Options options;
-        options.keepPosts = false;
-        return options;
-    }());
-    return s;
-}
-
-KTFacebook& session() {
-    static const auto folder =
-        std::filesystem::temp_directory_path() / ("mugzap-graph-bench-" + std::to_string(::getpid()));
-    static auto defaults = std::move(UserDefaults::open(folder / "preferences.sqlite")).value();
-    static KTFacebook facebook([] {
-        KTFacebookEnvironment environment;
-        environment.defaults = defaults.get();
-        environment.graphBaseURL = standIn().baseURL();
-        return environment;
-    }());
-    static bool signedIn = [] {
-        facebook.setAccessToken(test::GraphStandIn::kFirstToken);
-        facebook.setAccessTokenExpiryDate(std::chrono::system_clock::now() + std::chrono::hours(24));
-        std::filesystem::remove_all(folder);
-        return true;
-    }();
-    (void)signedIn;
-    return facebook;
-}
+using bench::session;
+using bench::standIn;
 
 // A 1024 × 683 piece of the bundled photo: a real picture's JPEG size.
 const Image& photo() {

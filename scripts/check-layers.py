@@ -5,7 +5,8 @@ Each source folder sits on a layer; a file may include its own layer and the
 layers below it, never one above:
 
     app
-    sharing, info, editor, social, sdk, ui  (screens and clients)
+    sharing, info, editor, social, sdk, ui,
+    photo_sources                           (screens and clients)
     imaging, crypto, analytics, artwork
     platform
 
@@ -21,7 +22,7 @@ import sys
 
 LAYERS = {
     "app": 4,
-    "sharing": 3, "info": 3, "editor": 3, "social": 3, "sdk": 3, "ui": 3,
+    "sharing": 3, "info": 3, "editor": 3, "social": 3, "sdk": 3, "ui": 3, "photo_sources": 3,
     "imaging": 2, "crypto": 2, "analytics": 2, "artwork": 2,
     "platform": 1,
 }

@@ -25,6 +25,8 @@ packages=(
   libopencv-core-dev libopencv-imgproc-dev libopencv-dnn-dev
   # preferences
   libsqlite3-dev
+  # the friends list: diacritic folding and case-insensitive search over names (ICU)
+  libicu-dev
   # runtime: main queue, URL handlers; JSON
   libglib2.0-dev nlohmann-json3-dev
   # the application on screen: GTK, libadwaita, sound, fonts, the desktop entry

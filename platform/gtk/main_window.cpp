@@ -2,6 +2,7 @@
 
 #include <adwaita.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -117,6 +118,7 @@ void MainWindow::addPage(Screen screen, bool modal, Gtk::StackTransitionType tra
     else if (modal) scene->setLetterboxColor({0, 0, 0, 1});
     if (screen.barInteraction) screen.barInteraction->setChangeHandler([this] { updateBarSensitivity(); });
     const std::string name = "screen" + std::to_string(++pageCounter_);
+    if (!pages_.empty() && pages_.back().screen.didDisappear) pages_.back().screen.didDisappear(false);
     stack_.add(*scene, name);
     pages_.push_back({std::move(screen), modal, scene, scene});
     stack_.set_transition_type(animated ? transition : Gtk::StackTransitionType::NONE);
@@ -132,6 +134,8 @@ void MainWindow::removeTop(Gtk::StackTransitionType transition, bool animated) {
     stack_.set_transition_type(animated ? transition : Gtk::StackTransitionType::NONE);
     stack_.set_visible_child(*pages_.back().widget);
     updateBar();
+    if (top.screen.didDisappear) top.screen.didDisappear(true);
+    if (pages_.back().screen.willAppear) pages_.back().screen.willAppear();
     // The old page leaves the stack once its transition is over; its screen goes with it.
     Gtk::Widget* widget = top.widget;
     auto owner = std::make_shared<Screen>(std::move(top.screen));
@@ -172,7 +176,10 @@ void MainWindow::presentModally(Screen screen, ModalTransitionStyle style, bool 
 }
 
 void MainWindow::dismissModal(bool animated) {
-    if (pages_.empty() || !pages_.back().modal) return;
+    // The screens pushed over the modal one go with it, at once.
+    const auto modal = std::find_if(pages_.rbegin(), pages_.rend(), [](const Page& page) { return page.modal; });
+    if (modal == pages_.rend()) return;
+    while (!pages_.back().modal) removeTop(Gtk::StackTransitionType::NONE, false);
     const bool flip = !modalFlips_.empty() && modalFlips_.back();
     if (!modalFlips_.empty()) modalFlips_.pop_back();
     removeTop(flip ? Gtk::StackTransitionType::ROTATE_RIGHT : Gtk::StackTransitionType::SLIDE_DOWN, animated);

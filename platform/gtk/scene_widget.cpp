@@ -16,6 +16,8 @@ constexpr double kDragThreshold = 8;
 constexpr float kWheelZoomStep = 1.1f;
 constexpr float kWheelRotationStep = 0.0872665f;  // 5°
 constexpr float kSurfaceNotch = 20;
+// Where nothing zooms, a wheel step scrolls by this many points.
+constexpr float kWheelScrollStep = 40;
 constexpr int kIdleRedrawTicks = 6;  // about ten frames a second when nothing animates
 }  // namespace
 
@@ -265,7 +267,14 @@ void SceneWidget::endScrollPan() {
 }
 
 void SceneWidget::pinchStepAt(Point at, float scale) {
-    if (!dispatcher_.pinchBegan(at)) return;
+    if (!dispatcher_.pinchBegan(at)) {
+        // A list or a grid: the wheel scrolls it as a short drag would.
+        if (scale == 1 || !dispatcher_.panBegan(at)) return;
+        const Point moved{0, (scale > 1 ? 1 : -1) * kWheelScrollStep};
+        dispatcher_.panChanged({at.x, at.y + moved.y}, moved);
+        dispatcher_.panEnded({at.x, at.y + moved.y}, moved);
+        return;
+    }
     dispatcher_.pinchChanged(at, scale);
     dispatcher_.pinchEnded(at, scale);
 }

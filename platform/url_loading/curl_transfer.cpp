@@ -37,6 +37,8 @@ public:
         curl_easy_cleanup(easy);
     }
     ~HandlePool() {
+        // At exit: handles given back by a detached worker (an image download) are seen through the lock.
+        std::lock_guard lock(mutex_);
         for (CURL* easy : free_) curl_easy_cleanup(easy);
     }
 

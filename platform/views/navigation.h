@@ -61,6 +61,10 @@ struct Screen {
     std::function<void(Size)> didResize;
     // Absent: the bar always takes touches for this screen.
     std::shared_ptr<BarInteraction> barInteraction;
+    // The screen is about to be on top again after a screen above it went away.
+    std::function<void()> willAppear;
+    // The screen stopped being the one on top: covered by another, or taken away (removed).
+    std::function<void(bool removed)> didDisappear;
     // Keeps the screen's controller alive while the screen is shown.
     std::shared_ptr<void> owner;
 };
@@ -78,13 +82,15 @@ public:
     virtual void pushScreen(Screen screen, bool animated) = 0;
     virtual void popScreen(bool animated) = 0;
     virtual void presentModally(Screen screen, ModalTransitionStyle style, bool animated) = 0;
+    // Takes the top modal screen away with the screens pushed over it.
     virtual void dismissModal(bool animated) = 0;
 
     // The owner of the screen on top (modal screens first), or nullptr.
     virtual std::shared_ptr<void> visibleScreenOwner() const = 0;
 };
 
-// For hosts without a screen: keeps the stack and the modal screens in lists.
+// For hosts without a screen: keeps the stack and the modal screens in lists; a screen
+// pushed while a modal one is shown goes on the modal list, over that screen.
 class RecordingNavigator : public Navigator {
 public:
     explicit RecordingNavigator(Size contentSize = {320, 436}) : contentSize_(contentSize) {}
@@ -104,8 +110,12 @@ public:
 private:
     Size contentSize_;
     std::shared_ptr<View> windowOverlay_;
+    Screen* top();
+    void leaveTop(bool removed);
+
     std::vector<Screen> stack_, modals_;
     ModalTransitionStyle lastModalStyle_ = ModalTransitionStyle::CoverVertical;
+    std::vector<bool> pushedOverModal_;  // beside modals_
 };
 
 }  // namespace mugzap

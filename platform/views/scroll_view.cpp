@@ -32,11 +32,22 @@ void ScrollView::attachRecognizers() {
     }
 }
 
-void ScrollView::setContentOffset(Point offset) {
+Point ScrollView::maximumOffset() const {
     const Size visible = bounds().size;
-    const float maxX = std::max(0.0f, contentSize_.width - visible.width);
-    const float maxY = std::max(0.0f, contentSize_.height - visible.height);
-    setBounds(Rect({std::clamp(offset.x, 0.0f, maxX), std::clamp(offset.y, 0.0f, maxY)}, visible));
+    return {std::max(0.0f, contentSize_.width - visible.width),
+            std::max(0.0f, contentSize_.height + contentInsetBottom_ - visible.height)};
+}
+
+void ScrollView::setContentOffset(Point offset) {
+    const Point most = maximumOffset();
+    const Point clamped{std::clamp(offset.x, 0.0f, most.x), std::clamp(offset.y, 0.0f, most.y)};
+    if (clamped == bounds().origin) return;
+    setBounds(Rect(clamped, bounds().size));
+    contentOffsetDidChange();
+}
+
+void ScrollView::contentOffsetDidChange() {
+    if (auto delegate = delegate_.lock()) delegate->scrollViewDidScroll(*this);
 }
 
 View* ScrollView::zoomingView() {
@@ -111,10 +122,33 @@ bool ScrollView::gestureRecognizerShouldReceiveTouch(GestureRecognizer& recogniz
 }
 
 void ScrollView::panned(const PanGestureRecognizer& pan) {
-    if (pan.state() == GestureRecognizer::State::Began) panStartOffset_ = contentOffset();
+    auto delegate = delegate_.lock();
+    if (pan.state() == GestureRecognizer::State::Began) {
+        panStartOffset_ = contentOffset();
+        if (delegate) delegate->scrollViewWillBeginDragging(*this);
+    }
+    if (pan.state() == GestureRecognizer::State::Cancelled && delegate)
+        delegate->scrollViewDidEndDraggingWillDecelerate(*this, false);
     if (pan.state() != GestureRecognizer::State::Changed && pan.state() != GestureRecognizer::State::Ended) return;
     const Point moved = pan.translationInView(this);
-    setContentOffset({panStartOffset_.x - moved.x, panStartOffset_.y - moved.y});
+    const Point wanted{panStartOffset_.x - moved.x, panStartOffset_.y - moved.y};
+    if (bounces_ && pan.state() == GestureRecognizer::State::Changed) {
+        // Past an end the content follows the finger at half speed.
+        const Point most = maximumOffset();
+        auto rubber = [](float value, float high) {
+            return value < 0 ? value / 2 : value > high ? high + (value - high) / 2 : value;
+        };
+        const Point pulled{rubber(wanted.x, most.x), rubber(wanted.y, most.y)};
+        if (pulled != bounds().origin) {
+            setBounds(Rect(pulled, bounds().size));
+            contentOffsetDidChange();
+        }
+        return;
+    }
+    setContentOffset(wanted);
+    // The content stops where the finger left it: there is no deceleration.
+    if (pan.state() == GestureRecognizer::State::Ended && delegate)
+        delegate->scrollViewDidEndDraggingWillDecelerate(*this, false);
 }
 
 void ScrollView::pinched(const PinchGestureRecognizer& pinch) {

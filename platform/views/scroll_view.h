@@ -21,6 +21,12 @@ public:
     virtual View* viewForZoomingInScrollView(ScrollView&) { return nullptr; }
     virtual void scrollViewDidZoom(ScrollView&) {}
     virtual void scrollViewDidEndZoomingWithViewAtScale(ScrollView&, View*, float) {}
+    // The content offset changed (by a drag, a zoom or the owner).
+    virtual void scrollViewDidScroll(ScrollView&) {}
+    virtual void scrollViewWillBeginDragging(ScrollView&) {}
+    // The finger lifted; decelerate: the content goes on moving (then scrollViewDidEndDecelerating follows).
+    virtual void scrollViewDidEndDraggingWillDecelerate(ScrollView&, bool) {}
+    virtual void scrollViewDidEndDecelerating(ScrollView&) {}
 };
 
 class ScrollView : public View, public GestureRecognizerDelegate {
@@ -41,6 +47,13 @@ public:
 
     bool isScrollEnabled() const { return scrollEnabled_; }
     void setScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
+    // Room below the content: the offset may go this much further down.
+    float contentInsetBottom() const { return contentInsetBottom_; }
+    void setContentInsetBottom(float inset) { contentInsetBottom_ = inset; }
+    // Whether a drag may pull the content past its ends (half as far as the finger moves),
+    // springing back when the finger lifts.
+    bool bounces() const { return bounces_; }
+    void setBounces(bool bounces) { bounces_ = bounces; }
     bool showsIndicators() const { return showsIndicators_; }
     void setShowsIndicators(bool shows) { showsIndicators_ = shows; }
 
@@ -62,6 +75,12 @@ public:
         return true;
     }
 
+protected:
+    // The content offset changed; subclasses that place content by it override this (and call it).
+    virtual void contentOffsetDidChange();
+    // Subclasses' makers call it once the view is shared.
+    void attachRecognizers();
+
 private:
     View* zoomingView();
     // Sets the zoom and the offset that keeps anchor (in this view's visible space) over the same content.
@@ -69,12 +88,15 @@ private:
     void endZooming();
     void panned(const PanGestureRecognizer& pan);
     void pinched(const PinchGestureRecognizer& pinch);
-    void attachRecognizers();
+    // The largest offset on each axis.
+    Point maximumOffset() const;
 
     Animator* animator_;
     std::weak_ptr<ScrollViewDelegate> delegate_;
     Size contentSize_;
     bool scrollEnabled_ = true;
+    bool bounces_ = false;
+    float contentInsetBottom_ = 0;
     bool showsIndicators_ = true;
     bool recognizersAttached_ = false;
     float zoomScale_ = 1, minimumZoomScale_ = 1, maximumZoomScale_ = 1;

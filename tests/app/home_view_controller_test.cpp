@@ -8,6 +8,12 @@
 #include "app/glowing_button.h"
 #include "app/home_layout.h"
 #include "editor/zira_dorev_view_controller.h"
+#include "photo_sources/facebook_picker_navigation_controller.h"
+#include "photo_sources/fb_main_selection_view_controller.h"
+#include "photo_sources/grid_view_controller.h"
+#include "platform/url_loading/url_cache.h"
+#include "social/graph/kt_facebook.h"
+#include "social/graph/kt_image_loader.h"
 #include "platform/storage/files.h"
 #include "platform/graphics/graphics.h"
 #include "platform/views/gesture_dispatch.h"
@@ -317,6 +323,42 @@ TEST_F(HomeTest, TheBarsInfoButtonPresentsTheInfoScreen) {
     EXPECT_EQ(infoScreens, 1);
     EXPECT_EQ(loggedNames().back(), "Pressed info");
     withInfo->viewDidUnload();
+}
+
+TEST_F(HomeTest, ASignedInUserGetsThePhotoSourcesAndTheirPhotoOpensOverTheGrid) {
+    KTFacebookEnvironment environment;
+    environment.defaults = defaults.get();
+    KTFacebook facebook(environment);
+    URLCache cache(folder.path() / "responses.sqlite", 1024 * 1024);
+    KTImageLoader loader(cache);
+    HomeServices services = homeServices();
+    services.loginToFacebook = [](std::function<void()> onSuccess, auto) { onSuccess(); };
+    services.facebook = &facebook;
+    services.imageLoader = &loader;
+    auto signedIn = HomeViewController::init(services);
+    signedIn->viewDidLoad();
+    signedIn->pressedFBButton();
+    ASSERT_EQ(navigator.modals().size(), 1u);
+    EXPECT_EQ(navigator.modals()[0].title, "Select Source");
+    EXPECT_EQ(navigator.modals()[0].rightBarItems.size(), 1u);
+    EXPECT_EQ(loggedNames().back(), "Clicked Facebook Button");
+
+    // The grid hands its photo to the home screen, which opens the editor over it.
+    PhotoSourceServices photos;
+    photos.context() = screenContext();
+    photos.navigator = &navigator;
+    photos.overlay = &overlay;
+    photos.facebook = &facebook;
+    photos.imageLoader = &loader;
+    auto grid = GridViewController::init(photos, {});
+    signedIn->setEditorPresentedHandler([this](const auto& editor) { presented.push_back(editor); });
+    signedIn->imageChosenWithPicker(Image(test::solid(2048, 1024, {90, 90, 90, 255})), *grid);
+    auto editor = waitForEditor();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->userPhoto().size(), (Size{1024, 512}));
+    EXPECT_EQ(navigator.modals().size(), 2u);
+    EXPECT_EQ(loggedNames().back(), "Chose image from FB");
+    signedIn->viewDidUnload();
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 // --camera: a GStreamer source description that stands in for the camera, which then counts as present.
 // --stand-ins: runs the outside services' stand-ins at the offline build's ports, for the
 // driver built against them (mugzap-app-driver-offline).
+// --graph-stand-in PHOTO: the Graph stand-in serves the social network (PHOTO as every full-size
+// photo) and the user is signed in to it.
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,14 +20,16 @@
 #include "platform/runtime/console.h"
 #include "platform/resources/fonts.h"
 #include "platform/runtime/main_queue.h"
+#include "social/graph/kt_facebook.h"
 #include "tests/gtk/script_driver.h"
 #include "tests/support/offline_stand_ins.h"
+#include "tests/support/graph_stand_in.h"
 #include "tests/support/stand_in_server.h"
 
 int main(int argc, char** argv) {
     using namespace mugzap;
     double timeout = 120;
-    std::string cameraSource;
+    std::string cameraSource, graphPhoto;
     bool standIns = false;
     std::vector<std::string> lines;
     for (int i = 1; i < argc; ++i) {
@@ -36,6 +40,8 @@ int main(int argc, char** argv) {
             cameraSource = argv[++i];
         } else if (arg == "--stand-ins") {
             standIns = true;
+        } else if (arg == "--graph-stand-in" && i + 1 < argc) {
+            graphPhoto = argv[++i];
         } else if (arg == "--script" && i + 1 < argc) {
             std::ifstream file(argv[++i]);
             if (!file) {
@@ -63,9 +69,23 @@ int main(int argc, char** argv) {
         app->useMakerBackend("http://127.0.0.1:" + std::to_string(test::closedPort()) + "/rest/v1/");
     std::unique_ptr<test::OfflineStandIns> services;
     if (standIns) services = std::make_unique<test::OfflineStandIns>();
+    std::unique_ptr<test::GraphStandIn> graph;
+    if (!graphPhoto.empty()) {
+        test::GraphStandIn::Options options;
+        options.fullSizePhotoFile = graphPhoto;
+        options.keepPosts = false;
+        graph = std::make_unique<test::GraphStandIn>(options);
+        app->useGraph(graph->baseURL());
+    }
     test::ScriptDriver driver(*app, std::get<std::vector<test::ScriptStep>>(std::move(parsed)), timeout);
     driver.setStandIns(services.get());
-    app->setLaunchedHandler([&driver] { driver.start(); });
+    app->setLaunchedHandler([&driver, &graph, &app] {
+        if (graph) {
+            app->facebook()->setAccessToken(test::GraphStandIn::kFirstToken);
+            app->facebook()->setAccessTokenExpiryDate(std::chrono::system_clock::now() + std::chrono::hours(1));
+        }
+        driver.start();
+    });
     // The application sees no arguments of its own: the script opens what it opens.
     char* appArgs[] = {argv[0], nullptr};
     const int status = app->run(1, appArgs);

@@ -366,7 +366,7 @@ TEST_F(KTFacebookTest, BatchesGiveOneEntryPerRequest) {
     ASSERT_TRUE(MainQueue::shared().runUntil([&] { return entries.has_value(); }, 30));
     ASSERT_EQ(entries->size(), 3u);
     EXPECT_TRUE(std::get<nlohmann::json>((*entries)[0]).is_null());
-    EXPECT_EQ(std::get<nlohmann::json>((*entries)[1])["data"].size(), 9u);
+    EXPECT_EQ(std::get<nlohmann::json>((*entries)[1])["data"].size(), test::GraphStandIn::friends().size());
     EXPECT_EQ(std::get<Error>((*entries)[2]).domain, "GraphMethodException");
     EXPECT_TRUE(standIn.refusedBodies().empty());
 }

@@ -1,5 +1,8 @@
 #include "tests/support/graph_stand_in.h"
 
+#include <fstream>
+#include <iterator>
+
 #include "platform/graphics/image_codec.h"
 #include "tests/support/strict_multipart.h"
 
@@ -74,33 +77,38 @@ HttpExchangeResponse graphError(const std::string& type, int code, const std::st
     return json({{"error", {{"type", type}, {"code", code}, {"message", message}}}}, 400);
 }
 
-const std::vector<std::pair<std::string, std::string>>& friends() {
-    static const std::vector<std::pair<std::string, std::string>> list = {
-        {"200001", "Ágnes Kovács"}, {"200002", "Zoë Brontë"},      {"200003", "émile zola"},
-        {"200004", "4ndrea Rossi"}, {"200005", "Łukasz Nowak"},    {"200006", "Bob Smith"},
-        {"200007", "chloé durand"}, {"200008", "Ødegaard Martin"}, {"200009", "9 Lives Cat"},
-    };
-    return list;
-}
-
 // How many photos an object has: albums as generated, the user's own tagged photos, each friend's.
 std::optional<int> photoCount(const std::string& id) {
     if (auto it = GraphStandIn::albums().find(id); it != GraphStandIn::albums().end()) return it->second;
     if (id == "me" || id == GraphStandIn::kUserId) return 3;
-    for (const auto& [friendId, name] : friends())
+    for (const auto& [friendId, name] : GraphStandIn::friends())
         if (friendId == id) return 30;
     return std::nullopt;
 }
 
-const std::string& pictureBytes() {
-    static const std::string bytes = [] {
-        Bitmap bitmap(4, 4);
-        for (int y = 0; y < 4; ++y)
-            for (int x = 0; x < 4; ++x) bitmap.row(y)[x] = Bitmap::packPixel({200, 40, 40, 255});
-        auto jpeg = jpegRepresentation(Image(std::move(bitmap)), 0.8f);
-        return jpeg ? std::string(jpeg.value().begin(), jpeg.value().end()) : std::string();
-    }();
-    return bytes;
+// A picture of its own for every path: a diagonal blend between two colours taken from the path.
+std::string pictureBytes(const std::string& path, int width, int height) {
+    const std::size_t hash = std::hash<std::string>{}(path);
+    const Rgba from{static_cast<std::uint8_t>(hash), static_cast<std::uint8_t>(hash >> 8),
+                    static_cast<std::uint8_t>(hash >> 16), 255};
+    const Rgba to{static_cast<std::uint8_t>(hash >> 24), static_cast<std::uint8_t>(hash >> 32),
+                  static_cast<std::uint8_t>(hash >> 40), 255};
+    Bitmap bitmap(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int t = 255 * (x + y) / std::max(1, width + height - 2);
+            auto mix = [t](std::uint8_t a, std::uint8_t b) {
+                return static_cast<std::uint8_t>((a * (255 - t) + b * t) / 255);
+            };
+            bitmap.row(y)[x] = Bitmap::packPixel({mix(from.r, to.r), mix(from.g, to.g), mix(from.b, to.b), 255});
+        }
+    auto jpeg = jpegRepresentation(Image(std::move(bitmap)), 0.8f);
+    return jpeg ? std::string(jpeg.value().begin(), jpeg.value().end()) : std::string();
+}
+
+std::string fileBytes(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::vector<std::string> pathParts(const std::string& path) {
@@ -117,6 +125,16 @@ std::vector<std::string> pathParts(const std::string& path) {
 
 }  // namespace
 
+const std::vector<std::pair<std::string, std::string>>& GraphStandIn::friends() {
+    static const std::vector<std::pair<std::string, std::string>> list = {
+        {"200001", "Ágnes Kovács"}, {"200002", "Zoë Brontë"},      {"200003", "émile zola"},
+        {"200004", "4ndrea Rossi"}, {"200005", "Łukasz Nowak"},    {"200006", "Bob Smith"},
+        {"200007", "chloé durand"}, {"200008", "Ødegaard Martin"}, {"200009", "9 Lives Cat"},
+        {"200010", "Annabel Lee"},  {"200011", "Joanna Hann"},     {"200012", "DANNY ANN"},
+    };
+    return list;
+}
+
 const std::map<std::string, int>& GraphStandIn::albums() {
     static const std::map<std::string, int> list = {
         {"album-0", 0}, {"album-3", 3}, {"album-27", 27}, {"album-30", 30}, {"album-100", 100}};
@@ -129,6 +147,28 @@ GraphStandIn::GraphStandIn(Options options) : options_(std::move(options)), toke
 }
 
 std::string GraphStandIn::baseURL() const { return "http://127.0.0.1:" + std::to_string(port()) + "/"; }
+
+void GraphStandIn::failRequests(const std::string& path, int times) {
+    std::lock_guard lock(mutex_);
+    failures_[path] = times;
+}
+
+bool GraphStandIn::failsNow(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    auto it = failures_.find(path);
+    if (it == failures_.end() || it->second <= 0) return false;
+    --it->second;
+    return true;
+}
+
+HttpExchangeResponse GraphStandIn::picture(const std::string& path) const {
+    // Thumbnails and profile pictures are small; full-size photos are photo-sized, or the given photo.
+    const bool fullSize = path.starts_with("/photo/") && !path.ends_with("-thumb.jpg");
+    std::string bytes;
+    if (fullSize && !options_.fullSizePhotoFile.empty()) bytes = fileBytes(options_.fullSizePhotoFile);
+    else bytes = fullSize ? pictureBytes(path, 800, 600) : pictureBytes(path, 100, 100);
+    return {200, "image/jpeg", bytes, {{"Cache-Control", "max-age=86400"}}};
+}
 
 void GraphStandIn::acceptToken(const std::string& token) {
     std::lock_guard lock(mutex_);
@@ -205,7 +245,8 @@ HttpExchangeResponse GraphStandIn::route(const std::string& method, const std::s
         path.resize(amp);
     }
     if (path.starts_with("/dialog/oauth")) return dialog(path, parameters);
-    if (path.starts_with("/photo/")) return {200, "image/jpeg", pictureBytes(), {{"Cache-Control", "max-age=86400"}}};
+    if (failsNow(path)) return graphError("GraphMethodException", 1, "An unknown error has occurred.");
+    if (path.starts_with("/photo/")) return picture(path);
     if (path == "/oauth/access_token") return exchangeToken(parameters);
     if (auto refused = refusedToken(parameters)) return *refused;
     if (path == "/" && method == "POST") return batch(parameters);
@@ -221,7 +262,8 @@ HttpExchangeResponse GraphStandIn::route(const std::string& method, const std::s
     if (edge == "albums" && method == "GET") {
         nlohmann::json data = nlohmann::json::array();
         for (const auto& [album, count] : albums())
-            data.push_back({{"id", album}, {"name", "Album of " + std::to_string(count)}, {"count", count}});
+            if (id != kFriendWithoutAlbums)
+                data.push_back({{"id", album}, {"name", "Album of " + std::to_string(count)}, {"count", count}});
         return json({{"data", data}});
     }
     if (edge == "friends" && method == "GET") {
@@ -229,7 +271,7 @@ HttpExchangeResponse GraphStandIn::route(const std::string& method, const std::s
         for (const auto& [friendId, name] : friends()) data.push_back({{"id", friendId}, {"name", name}});
         return json({{"data", data}});
     }
-    if (edge == "picture") return {200, "image/jpeg", pictureBytes(), {{"Cache-Control", "max-age=86400"}}};
+    if (edge == "picture") return picture(path);
     if (edge == "photos" && method == "GET") {
         const auto count = photoCount(parts[0]);
         if (!count) return graphError("GraphMethodException", 100, "Unknown object " + parts[0]);

@@ -32,6 +32,8 @@ public:
         int port = 0;
         // Whether posts and requests are kept for posts() and requests(); long runs do without.
         bool keepPosts = true;
+        // A JPEG served as every full-size photo; none: a picture made for each photo.
+        std::string fullSizePhotoFile;
     };
     struct Post {
         std::string path;
@@ -46,6 +48,10 @@ public:
     // "http://127.0.0.1:<port>/", the Graph base URL and the dialog host alike.
     std::string baseURL() const;
 
+    // The next `times` requests for the path (as "/me/friends" or "/photo/album-3-1.jpg") fail
+    // with a Graph error that is not a login error.
+    void failRequests(const std::string& path, int times);
+
     // The given token is accepted from now on, or no longer.
     void acceptToken(const std::string& token);
     void revokeToken(const std::string& token);
@@ -56,8 +62,11 @@ public:
     std::vector<std::string> requests() const;
     std::vector<std::string> refusedBodies() const;
 
-    // The albums: id → number of photos.
+    // The albums: id → number of photos. The user and every friend but kFriendWithoutAlbums have them all.
     static const std::map<std::string, int>& albums();
+    static constexpr const char* kFriendWithoutAlbums = "200009";
+    // The friends: id and name, in the order the service answers.
+    static const std::vector<std::pair<std::string, std::string>>& friends();
 
 private:
     HttpExchangeResponse answer(const HttpExchangeRequest& request);
@@ -67,10 +76,13 @@ private:
     HttpExchangeResponse dialog(const std::string& path, const std::map<std::string, std::string>& parameters);
     HttpExchangeResponse exchangeToken(const std::map<std::string, std::string>& parameters);
     std::optional<HttpExchangeResponse> refusedToken(const std::map<std::string, std::string>& parameters) const;
+    bool failsNow(const std::string& path);
+    HttpExchangeResponse picture(const std::string& path) const;
 
     Options options_;
     mutable std::mutex mutex_;
     std::set<std::string> tokens_;
+    std::map<std::string, int> failures_;  // path → requests still to fail
     int issued_ = 1;
     int postCount_ = 0;
     std::vector<Post> posts_;

@@ -1,5 +1,5 @@
-// mugzap-graph-stand-in [PORT]: runs the Graph stand-in on 127.0.0.1 until interrupted,
-// for the demo and for trying the login routes by hand.
+// mugzap-graph-stand-in [PORT [PHOTO.jpg]]: runs the Graph stand-in on 127.0.0.1 until interrupted,
+// for the demo and for trying the login routes by hand; PHOTO is served as every full-size photo.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +10,7 @@
 int main(int argc, char** argv) {
     mugzap::test::GraphStandIn::Options options;
     if (argc > 1) options.port = std::atoi(argv[1]);
+    if (argc > 2) options.fullSizePhotoFile = argv[2];
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);

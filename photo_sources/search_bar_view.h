@@ -1,0 +1,32 @@
+#pragma once
+// The lists' search bar: a rounded field on a grey-blue bar that shows the
+// search text, or "Search" in grey while there is none.
+
+#include <memory>
+#include <string>
+
+#include "platform/views/label.h"
+
+namespace mugzap {
+
+class SearchBarView : public View {
+public:
+    static constexpr Size kSize{320, 44};
+
+    static std::shared_ptr<SearchBarView> make(const Rect& frame);
+    explicit SearchBarView(const Rect& frame);
+
+    const std::string& text() const { return text_; }
+    void setText(std::string text);
+    // Keeps the field across the bar's width.
+    void layoutSubviews();
+
+protected:
+    void drawContent(BitmapContext& context) const override;
+
+private:
+    std::string text_;
+    std::shared_ptr<Label> label_;
+};
+
+}  // namespace mugzap
