@@ -5,7 +5,7 @@ Each source folder sits on a layer; a file may include its own layer and the
 layers below it, never one above:
 
     app
-    sharing, editor, social, sdk, ui        (screens and clients)
+    sharing, editor, social, sdk, ui, promotions  (screens and clients)
     imaging, crypto, analytics, artwork
     platform
 
@@ -21,7 +21,7 @@ import sys
 
 LAYERS = {
     "app": 4,
-    "sharing": 3, "editor": 3, "social": 3, "sdk": 3, "ui": 3,
+    "sharing": 3, "editor": 3, "social": 3, "sdk": 3, "ui": 3, "promotions": 3,
     "imaging": 2, "crypto": 2, "analytics": 2, "artwork": 2,
     "platform": 1,
 }

@@ -1,0 +1,147 @@
+#pragma once
+// The screen a promotion is shown on: either a drawer living in its host
+// screen (pullable), resting as a handle at the bottom and pulled up by a
+// tap or a drag, or a screen presented modally over the host. It tells its
+// delegate (the promotion manager) and the notification centre every step.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/views/gesture_recognizer.h"
+#include "platform/views/view.h"
+#include "promotions/vlq_drawer_motion.h"
+#include "promotions/vlq_promotion_view_services.h"
+
+namespace mugzap {
+
+class VLQPromotionApp;
+class VLQPromotionViewController;
+
+inline constexpr const char* kVLQPullableNotificationPrefix = "com.velqor.pullableviewcontroller.notification.";
+inline constexpr int kVLQPullHandleTag = 1;
+inline constexpr double kVLQDrawerDuration = 0.3;
+
+class VLQPromotionViewControllerDelegate {
+public:
+    virtual ~VLQPromotionViewControllerDelegate() = default;
+    virtual void pullableViewControllerWillOpen(VLQPromotionViewController&) {}
+    virtual void pullableViewControllerDidOpen(VLQPromotionViewController&) {}
+    virtual void pullableViewControllerWillClose(VLQPromotionViewController&) {}
+    virtual void pullableViewControllerDidClose(VLQPromotionViewController&) {}
+    virtual void pullableViewControllerWillShowHandle(VLQPromotionViewController&) {}
+    virtual void pullableViewControllerDidShowHandle(VLQPromotionViewController&) {}
+    virtual void pullableViewControllerWillHideHandle(VLQPromotionViewController&) {}
+    virtual void pullableViewControllerDidHideHandle(VLQPromotionViewController&) {}
+    virtual void pullableViewControllerWillBeginDragging(VLQPromotionViewController&) {}
+    virtual void pullableViewControllerDidEndDragging(VLQPromotionViewController&) {}
+    // An app of the promotion was tapped: open it or its store page.
+    virtual void openAppStoreLinkWithApp(const std::shared_ptr<VLQPromotionApp>&, const nlohmann::json&) {}
+};
+
+class VLQPromotionViewController : public std::enable_shared_from_this<VLQPromotionViewController> {
+public:
+    using Completion = std::function<void()>;
+
+    virtual ~VLQPromotionViewController();
+    VLQPromotionViewController(const VLQPromotionViewController&) = delete;
+    VLQPromotionViewController& operator=(const VLQPromotionViewController&) = delete;
+
+    const std::shared_ptr<VLQPromotionApp>& promotion() const { return promotion_; }
+    const std::shared_ptr<View>& view() const { return view_; }
+    // Holds the composed views; it fills view() under the handle.
+    const std::shared_ptr<View>& contentView() const { return contentView_; }
+    const std::shared_ptr<View>& handleView() const { return handleView_; }
+    bool isOpen() const { return open_; }
+    bool isVisible() const { return visible_; }
+    bool isPullable() const { return pullable_; }
+    bool openAutomatically() const { return openAutomatically_; }
+    bool alreadyShown() const { return alreadyShown_; }
+    Size pullHandleSize() const { return pullHandleSize_; }
+    Point openPosition() const { return openPosition_; }
+    Point closedPosition() const { return closedPosition_; }
+    void setOpenOnTap(bool opens) { openOnTap_ = opens; }
+    void setCloseOnTap(bool closes) { closeOnTap_ = closes; }
+    const Completion& dismissCompletionHandler() const { return dismissCompletionHandler_; }
+    void setDismissCompletionHandler(Completion handler) { dismissCompletionHandler_ = std::move(handler); }
+    void setDelegate(std::weak_ptr<VLQPromotionViewControllerDelegate> delegate) { delegate_ = std::move(delegate); }
+    const std::shared_ptr<View> containingView() const { return host_.lock(); }
+
+    // Puts the drawer into its host (once) and shows it open or as its bouncing handle.
+    void addToViewControllerWithCompletion(Completion completion, bool openAutomatically);
+    void presentAnimated(bool animated, Completion completion = {});
+    void dismissAnimated(bool animated, Completion completion = {});
+    void showHandleAnimated(bool animated, bool bounce, Completion completion = {});
+    void hideHandleAnimated(Completion completion = {});
+    void toggleOpen(bool open, bool visibility, bool animated, double duration, const Rect& frame,
+                    Completion completion);
+    void openLinkForApp(const std::shared_ptr<VLQPromotionApp>& app, nlohmann::json parameters);
+    void openPromotionButtonTapped(Completion completion = {});
+    void closePromotionButtonTapped(Completion completion = {});
+    // Lays the drawer out again for its host's size (a turn to landscape, say).
+    void updateFrames();
+    void updatePositions();
+
+    // The handle's tap and pan, as a host or a test makes them.
+    void toggleViewController();
+    void panViewController(const PanGestureRecognizer& pan);
+    // The clock a drag's velocity is measured by (the main queue's unless set).
+    void setDragClock(std::function<double()> clock) { clock_ = std::move(clock); }
+
+    // The notification name of an event ("willOpen", ...).
+    static std::string notificationName(const std::string& event) { return kVLQPullableNotificationPrefix + event; }
+
+protected:
+    VLQPromotionViewController(std::shared_ptr<VLQPromotionApp> promotion, std::weak_ptr<View> host,
+                               bool openAutomatically, bool pullable, Size pullHandleSize,
+                               VLQPromotionViewServices services);
+    // Builds the view; makers call it once the controller is shared.
+    void loadView();
+    // The composed views, built into contentView().
+    virtual void buildContent() = 0;
+    // Lays the composed views out for contentView()'s size.
+    virtual void layoutContent() = 0;
+    // What the modal screen is titled.
+    virtual std::string modalTitle() const { return {}; }
+    // The size a drawer's handle takes, when its maker gave none.
+    virtual Size defaultPullHandleSize() const { return pullHandleSize_; }
+
+    void setPromotion(std::shared_ptr<VLQPromotionApp> promotion) { promotion_ = std::move(promotion); }
+    const VLQPromotionViewServices& services() const { return services_; }
+    void tell(void (VLQPromotionViewControllerDelegate::*call)(VLQPromotionViewController&), const char* event);
+    Size hostSize() const;
+
+private:
+    void addPullHandle();
+    void setInteraction(bool enabled);
+    void playBounce(std::shared_ptr<const std::vector<float>> frames, double duration, double startedAt, unsigned run,
+                    Completion done);
+    void presentModalScreen(bool animated);
+    void resizeTo(Size size);
+    Rect frameAt(Point origin) const { return Rect(origin, view_->bounds().size); }
+
+    std::shared_ptr<VLQPromotionApp> promotion_;
+    std::weak_ptr<View> host_;
+    VLQPromotionViewServices services_;
+    bool pullable_;
+    Size pullHandleSize_;
+    bool openAutomatically_;
+    bool open_ = false, visible_ = false;
+    bool openOnTap_ = true, closeOnTap_ = false;
+    bool alreadyShown_ = false;
+    Point openPosition_, closedPosition_, startPosition_;
+    std::shared_ptr<View> view_, contentView_, handleView_;
+    std::shared_ptr<TapGestureRecognizer> tap_;
+    std::shared_ptr<PanGestureRecognizer> pan_;
+    Completion dismissCompletionHandler_;
+    std::weak_ptr<VLQPromotionViewControllerDelegate> delegate_;
+    VLQVelocityTracker velocity_;
+    std::function<double()> clock_;
+    unsigned bounceRun_ = 0;
+    bool modalShown_ = false;
+    bool handleSizeFollowsView_ = false;  // no size was given: the subclass's, kept up with the view's width
+};
+
+}  // namespace mugzap
