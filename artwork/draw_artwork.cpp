@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "artwork/artwork_drawing.h"
+#include "artwork/artwork_program.h"
 #include "platform/resources/fonts.h"
 
 namespace {
@@ -353,13 +354,9 @@ bool drawPng(const Artwork& art, double scale, const std::string& file) {
     cairo_scale(cr, scale, scale);
     art.draw(cr, art.width, art.height);
     cairo_destroy(cr);
-    const cairo_status_t status = cairo_surface_write_to_png(surface, file.c_str());
+    const bool written = mugzap::artwork::writePng(surface, file);
     cairo_surface_destroy(surface);
-    if (status != CAIRO_STATUS_SUCCESS) {
-        std::fprintf(stderr, "%s: %s\n", file.c_str(), cairo_status_to_string(status));
-        return false;
-    }
-    return true;
+    return written;
 }
 
 // Draws the artwork as an SVG file of side × side points (the scalable icon); false as drawPng.
@@ -390,15 +387,9 @@ bool drawAll(const std::vector<Artwork>& drawings, const std::string& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT-FOLDER\n", argv[0]);
-        return 2;
-    }
-    if (auto error = mugzap::registerBundledFonts()) {
-        std::fprintf(stderr, "%s\n", error->description.c_str());
-        return 1;
-    }
-    const std::string folder = argv[1];
+    const auto output = mugzap::artwork::outputFolder(argc, argv);
+    if (!output) return 1;
+    const std::string folder = *output;
     const std::vector<Artwork> all = artworks();
     if (!drawAll(all, folder)) return 1;
     // The maker's promotion screens find theirs in a bundle folder of their own.

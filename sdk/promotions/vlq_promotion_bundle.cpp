@@ -1,0 +1,132 @@
+#include "sdk/promotions/vlq_promotion_bundle.h"
+
+#include <unistd.h>
+
+#include <set>
+#include <system_error>
+
+#include "crypto/decryptor.h"
+#include "crypto/encryptor.h"
+#include "platform/storage/files.h"
+
+namespace mugzap {
+
+namespace {
+
+constexpr const char* kPromotionResource = "promotion.enc";
+
+Error bundleError(int code, std::string description) {
+    return Error{kVLQBundleErrorDomain, code, std::move(description)};
+}
+
+void collectURL(const nlohmann::json& object, const char* key, std::vector<std::string>& paths,
+                std::set<std::string>& seen) {
+    if (!object.is_object()) return;
+    const auto found = object.find(key);
+    if (found == object.end() || !found->is_string()) return;
+    const std::string path = found->get<std::string>();
+    if (!path.empty() && seen.insert(path).second) paths.push_back(path);
+}
+
+// A relative path inside the bundle: no root, no "..".
+bool staysInside(const std::string& relative) {
+    const std::filesystem::path path(relative);
+    if (path.is_absolute() || path.empty()) return false;
+    for (const auto& part : path)
+        if (part == "..") return false;
+    return true;
+}
+
+std::optional<Error> encryptInto(std::span<const std::uint8_t> plain, const std::filesystem::path& target,
+                                 const std::string& password) {
+    auto encrypted = CWEncryptor::encryptData(plain, kCWCryptorAES256Settings, password);
+    if (!encrypted) return encrypted.error();
+    std::error_code error;
+    std::filesystem::create_directories(target.parent_path(), error);
+    return writeFileAtomically(target, encrypted.value());
+}
+
+}  // namespace
+
+std::string vlqBundleName(VLQPromotionKind kind) {
+    return std::string("VLQPreloaded") + (kind == VLQPromotionKind::grid ? "Grid" : "Interstitial") + ".bundle";
+}
+
+Result<nlohmann::json> vlqReadBundlePromotion(const std::filesystem::path& bundle, const std::string& password) {
+    auto encrypted = readFile(bundle / kPromotionResource);
+    if (!encrypted) return bundleError(1, "no promotion resource in " + bundle.string());
+    auto plain = CWDecryptor::decryptData(encrypted.value(), password);
+    if (!plain) return bundleError(2, "the promotion resource cannot be decrypted: " + plain.error().description);
+    auto promotion = nlohmann::json::parse(plain.value().begin(), plain.value().end(), nullptr, false);
+    if (!promotion.is_object()) return bundleError(3, "the promotion resource is not a JSON object");
+    return promotion;
+}
+
+std::vector<std::string> vlqBundleImagePaths(const nlohmann::json& promotion) {
+    std::vector<std::string> paths;
+    std::set<std::string> seen;
+    collectURL(promotion, "icon_url", paths, seen);
+    if (const auto featured = promotion.find("featured"); featured != promotion.end()) {
+        collectURL(*featured, "icon_url", paths, seen);
+        collectURL(*featured, "background_url", paths, seen);
+    }
+    if (const auto grid = promotion.find("grid"); grid != promotion.end() && grid->is_array())
+        for (const auto& app : *grid) collectURL(app, "icon_url", paths, seen);
+    if (const auto shots = promotion.find("screenshots"); shots != promotion.end() && shots->is_object())
+        for (const auto& [orientation, list] : shots->items())
+            if (list.is_array())
+                for (const auto& shot : list) collectURL(shot, "image_url", paths, seen);
+    return paths;
+}
+
+std::optional<Error> vlqBuildBundle(const nlohmann::json& promotion, const std::filesystem::path& imagesFolder,
+                                    const std::filesystem::path& destination, const std::string& password) {
+    if (!promotion.is_object()) return bundleError(3, "the promotion is not a JSON object");
+    // Built beside the destination and renamed over it at the end, so a failure leaves nothing half made.
+    const std::filesystem::path staging =
+        destination.parent_path() / ("." + destination.filename().string() + "." + std::to_string(::getpid()));
+    std::error_code ignored;
+    std::filesystem::remove_all(staging, ignored);
+    auto fail = [&](Error error) {
+        std::filesystem::remove_all(staging, ignored);
+        return std::optional<Error>(std::move(error));
+    };
+    for (const std::string& relative : vlqBundleImagePaths(promotion)) {
+        if (!staysInside(relative)) return fail(bundleError(4, "the image path leaves the bundle: " + relative));
+        auto image = readFile(imagesFolder / relative);
+        if (!image) return fail(bundleError(5, "cannot read the image " + (imagesFolder / relative).string()));
+        if (auto error = encryptInto(image.value(), staging / relative, password)) return fail(*error);
+    }
+    const std::string text = promotion.dump(2);
+    if (auto error = encryptInto(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
+                                 staging / kPromotionResource, password))
+        return fail(*error);
+    std::filesystem::remove_all(destination, ignored);
+    std::error_code error;
+    std::filesystem::rename(staging, destination, error);
+    if (error) return fail(bundleError(6, "cannot put the bundle at " + destination.string() + ": " + error.message()));
+    return std::nullopt;
+}
+
+std::vector<std::string> vlqCheckBundle(const std::filesystem::path& bundle, const std::string& password) {
+    auto promotion = vlqReadBundlePromotion(bundle, password);
+    if (!promotion) return {promotion.error().description};
+    std::vector<std::string> problems;
+    for (const std::string& relative : vlqBundleImagePaths(promotion.value())) {
+        if (!staysInside(relative)) {
+            problems.push_back(relative + ": the path leaves the bundle");
+            continue;
+        }
+        auto encrypted = readFile(bundle / relative);
+        if (!encrypted) {
+            problems.push_back(relative + ": missing");
+            continue;
+        }
+        auto plain = CWDecryptor::decryptData(encrypted.value(), password);
+        if (!plain) problems.push_back(relative + ": cannot be decrypted (" + plain.error().description + ")");
+        else if (plain.value().empty()) problems.push_back(relative + ": empty");
+    }
+    return problems;
+}
+
+}  // namespace mugzap

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include "platform/host/url_opening.h"
+#include "platform/storage/files.h"
+#include "sdk/promotions/vlq_localized_price.h"
+#include "sdk/promotions/vlq_price_table.h"
+#include "sdk/promotions/vlq_promotion_grid.h"
+#include "sdk/promotions/vlq_promotion_interstitial.h"
+#include "tests/promotions/promotion_bundle_fixture.h"
+#include "tests/support/temporary_directory.h"
+
+namespace mugzap::test {
+namespace {
+
+TEST(PromotionRecords, AppReadsItsKeysAndMissingOnesStayZero) {
+    auto app = VLQPromotionApp::initWithDictionary({{"promotion_id", 12},
+                                                    {"itunes_id", 345},
+                                                    {"name", "Mug Paint"},
+                                                    {"url_scheme", "mugpaint"},
+                                                    {"icon_url", "https://cdn.example/icon.png"},
+                                                    {"price", "free"},
+                                                    {"rating", 3.5}});
+    ASSERT_TRUE(app);
+    EXPECT_EQ(app->ID(), 12);
+    EXPECT_EQ(app->iTunesID(), 345);
+    EXPECT_EQ(app->name(), "Mug Paint");
+    EXPECT_EQ(app->iconURL(), "https://cdn.example/icon.png");
+    EXPECT_EQ(app->price(), 0.0f);  // a text is no price
+    EXPECT_EQ(app->rating(), 3.5f);
+    EXPECT_FALSE(app->preloaded());
+    EXPECT_FALSE(VLQPromotionApp::initWithDictionary(nlohmann::json::array()));
+    EXPECT_FALSE(VLQPromotionGrid::initWithDictionary(nullptr));
+}
+
+TEST(PromotionRecords, InterstitialWithOnlyPortraitShotsUsesThemForLandscape) {
+    auto promotion = VLQPromotionInterstitial::initWithDictionary(
+        {{"promotion_id", 3},
+         {"description", "Paint on mugs"},
+         {"screenshots",
+          {{"portrait", {{{"image_url", "https://cdn.example/1.png"}, {"width", 320}, {"height", 480}}}},
+           {"landscape", nlohmann::json::array()}}}});
+    ASSERT_TRUE(promotion);
+    EXPECT_EQ(promotion->description(), "Paint on mugs");
+    const auto& landscape = promotion->screenshotsFor(kVLQLandscape);
+    ASSERT_EQ(landscape.size(), 1u);
+    EXPECT_EQ(landscape[0].imageURL, "https://cdn.example/1.png");
+    EXPECT_EQ(landscape[0].size, (Size{320, 480}));
+}
+
+TEST(PromotionRecords, EveryGridAppCarriesTheGridsPromotionID) {
+    auto grid = VLQPromotionGrid::initWithDictionary(gridJSON());
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->ID(), 77);  // the top level's, not the featured app's 5
+    EXPECT_EQ(grid->name(), "Mug Trade");
+    EXPECT_EQ(grid->headline(), "More from us");
+    EXPECT_EQ(grid->backgroundURL(), "background.png");
+    ASSERT_EQ(grid->apps().size(), 2u);
+    for (const auto& app : grid->apps()) EXPECT_EQ(app->ID(), 77);
+    EXPECT_EQ(grid->apps()[1]->name(), "Mug Tune");
+}
+
+struct PreloadedGrid : ::testing::Test {
+    TemporaryDirectory folder;
+    std::filesystem::path bundle = makeGridBundle(folder.path());
+    VLQPromotionImages images{folder.path() / "cache"};
+
+    std::shared_ptr<VLQPromotionGrid> read() {
+        auto json = vlqReadBundlePromotion(bundle, kVLQBundlePassword);
+        if (!json) return nullptr;
+        json.value()["preloaded"] = true;
+        json.value()["bundle_path"] = bundle.string();
+        json.value()["preloaded_from_app"] = true;
+        return VLQPromotionGrid::initWithDictionary(json.value(), images);
+    }
+};
+
+TEST_F(PreloadedGrid, ImagesAreDecryptedIntoTheCacheUnderTheirNames) {
+    ASSERT_FALSE(bundle.empty());
+    auto grid = read();
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->backgroundURL(), vlqFileURL(folder.path() / "cache/background.png"));
+    EXPECT_EQ(readFile(vlqFilePath(grid->backgroundURL())).value(), pngBytes(4));
+    ASSERT_EQ(grid->apps().size(), 2u);
+    EXPECT_TRUE(grid->apps()[0]->preloaded());
+    EXPECT_TRUE(grid->apps()[0]->preloadedFromApp());
+    EXPECT_EQ(readFile(vlqFilePath(grid->apps()[1]->iconURL())).value(), pngBytes(3));
+    EXPECT_EQ(readFile(vlqFilePath(grid->iconURL())).value(), pngBytes(1));
+}
+
+TEST_F(PreloadedGrid, ACorruptImageLeavesAURLToNoFile) {
+    const auto icon = bundle / "icons/paint.png";
+    auto bytes = readFile(icon).value();
+    bytes[bytes.size() / 2] ^= 0x40;
+    ASSERT_FALSE(writeFileAtomically(icon, bytes));
+    auto grid = read();
+    ASSERT_TRUE(grid);
+    const auto path = vlqFilePath(grid->apps()[0]->iconURL());
+    EXPECT_EQ(path, folder.path() / "cache/paint.png");
+    EXPECT_FALSE(std::filesystem::exists(path));
+    // Nothing half written is left in the cache beside it.
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path() / "cache"))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+    EXPECT_EQ(vlqCheckBundle(bundle, kVLQBundlePassword).size(), 1u);
+}
+
+TEST_F(PreloadedGrid, AMissingBundleFolderGivesNoImageURLs) {
+    std::filesystem::remove_all(bundle / "icons");
+    auto json = vlqReadBundlePromotion(bundle, kVLQBundlePassword).value();
+    json["preloaded"] = true;
+    json["bundle_path"] = (folder.path() / "gone").string();
+    auto grid = VLQPromotionGrid::initWithDictionary(json, images);
+    EXPECT_EQ(grid->backgroundURL(), "");
+    EXPECT_EQ(grid->apps()[0]->iconURL(), "");
+}
+
+TEST_F(PreloadedGrid, ABundleThatIsNoContainerReadsAsNone) {
+    ASSERT_FALSE(writeFileAtomically(bundle / "promotion.enc", pngBytes(9)));
+    EXPECT_FALSE(vlqReadBundlePromotion(bundle, kVLQBundlePassword));
+    EXPECT_FALSE(vlqReadBundlePromotion(folder.path() / "nothing", kVLQBundlePassword));
+    EXPECT_FALSE(vlqCheckBundle(bundle, kVLQBundlePassword).empty());
+}
+
+TEST(PromotionBundle, AnImagePathLeavingTheBundleIsRefusedAndNothingIsLeft) {
+    TemporaryDirectory folder;
+    auto json = gridJSON();
+    json["featured"]["background_url"] = "../secret.png";
+    writeGridImages(folder.path() / "images");
+    const auto bundle = folder.path() / "out.bundle";
+    EXPECT_TRUE(vlqBuildBundle(json, folder.path() / "images", bundle, kVLQBundlePassword));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);  // only images/
+}
+
+TEST(PromotionURL, SchemeWhenInstalledElseStorePage) {
+    auto app = VLQPromotionApp::initWithDictionary({{"url_scheme", "mugpaint"}, {"itunes_id", 42}});
+    RecordingUrlOpener withApp({"mugpaint"}), without;
+    EXPECT_EQ(app->URL(withApp), "mugpaint://");
+    EXPECT_EQ(app->URL(without), "https://flathub.org/us/app/id42?mt=8");
+    EXPECT_EQ(VLQPromotionApp::initWithDictionary(nlohmann::json::object())->URL(without), "");
+}
+
+TEST(PriceTable, HoldsEveryTierAndTheStoresColumns) {
+    const auto& table = VLQPriceTable::shared();
+    const auto dollars = table.arrayFromFloats("USD");
+    ASSERT_EQ(dollars.size(), 85u);
+    EXPECT_FLOAT_EQ(dollars[49], 49.99f);
+    EXPECT_FLOAT_EQ(dollars[50], 54.99f);
+    EXPECT_FLOAT_EQ(dollars[60], 109.99f);
+    EXPECT_FLOAT_EQ(dollars[75], 299.99f);
+    EXPECT_FLOAT_EQ(dollars[80], 599.99f);
+    EXPECT_EQ(table.price(4, "AUD"), 4.49f);
+    EXPECT_EQ(table.price(85, "CNY"), 6498.0f);
+    EXPECT_EQ(table.price(1, "JPY"), 85.0f);
+    EXPECT_TRUE(table.arrayFromFloats("CHF").empty());
+    for (const char* currency : VLQPriceTable::kCurrencies) {
+        const auto row = table.arrayFromFloats(currency);
+        EXPECT_TRUE(std::is_sorted(row.begin(), row.end())) << currency;
+    }
+}
+
+TEST(PriceTable, RefusesAFileWithATierMissingOrAFieldTooMany) {
+    std::string text;
+    for (int tier = 1; tier <= 85; ++tier) text += std::to_string(tier) + " 1 2 3 4 5 6\n";
+    EXPECT_TRUE(VLQPriceTable::parse("# prices\n" + text));
+    EXPECT_FALSE(VLQPriceTable::parse(text.substr(0, text.rfind("85 "))));
+    EXPECT_FALSE(VLQPriceTable::parse(text + "3 1 2 3 4 5 6\n"));
+    EXPECT_FALSE(VLQPriceTable::parse("1 1 2 3 4 5 6 7\n" + text.substr(text.find('\n') + 1)));
+}
+
+TEST(LocalizedPrice, InTheLocalesCurrencyByTier) {
+    const struct {
+        float price;
+        const char* locale;
+        const char* expected;
+    } cases[] = {
+        {2.99f, "de_DE", "2,39\u00a0€"},        // tier 3 in euro
+        {2.99f, "de_DE.UTF-8", "2,39\u00a0€"},  // the encoding is no part of the locale
+        {2.50f, "de_DE", "2,50\u00a0€"},        // no tier: the dollar amount in euro form
+        {2.99f, "en_US", "$2.99"},
+        {2.99f, "de_CH", "$2.99"},  // francs are not in the table: dollars for en_US
+        {0.99f, "en_GB", "£0.69"},
+        {999.99f, "ja_JP", "￥85,000"},
+        {0.0f, "de_DE", ""},
+        {0.1f, "en_US", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(vlqLocalizedPrice(c.price, c.locale), c.expected) << c.price << c.locale;
+}
+
+}  // namespace
+}  // namespace mugzap::test
