@@ -22,6 +22,8 @@ class GlowingButton;
 class ProgressOverlay;
 class ScheduledTimer;
 class TimerSource;
+class VLQPromotions;
+struct VLQPromotionHost;
 class ZiraDorevViewController;
 
 struct HomeServices : ScreenContext {
@@ -40,6 +42,9 @@ struct HomeServices : ScreenContext {
     std::function<void(const std::string& user)> followOnTwitter;
     // Presents the info screen, where there is one.
     std::function<void()> presentInfo;
+    // The maker's cross-promotions, where there are: the start-up flow once the screen shows,
+    // the interstitial on every return to the foreground.
+    VLQPromotions* promotions = nullptr;
 };
 
 class HomeViewController : public AlertViewDelegate,
@@ -99,6 +104,8 @@ private:
     void logEvent(const std::string& name) const;
     void presentEditor(const std::shared_ptr<ZiraDorevViewController>& editor, const std::shared_ptr<View>& window);
     void shakeStep(unsigned run, int step);
+    // Where the promotions show: the drawer in this screen, modal ones over it.
+    VLQPromotionHost promotionHost() const;
 
     HomeServices services_;
     std::shared_ptr<View> window_, view_;

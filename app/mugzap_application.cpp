@@ -32,11 +32,14 @@
 #include "platform/runtime/timers.h"
 #include "platform/host/url_opening.h"
 #include "platform/storage/user_defaults.h"
+#include "platform/url_loading/url_cache.h"
 #include "platform/views/animator.h"
+#include "promotions/vlq_promotion_screens.h"
 #include "sdk/core/vlq_device.h"
 #include "sdk/core/vlq_networking.h"
 #include "sdk/core/vlq_pasteboard.h"
 #include "sdk/core/vlq_sdk.h"
+#include "sdk/promotions/vlq_promotions.h"
 #include "platform/gtk/webkit_authorization_page.h"
 #include "platform/host/twitter_accounts.h"
 #include "platform/runtime/notification_center.h"
@@ -45,6 +48,7 @@
 #include "social/twitter/ruzorezev.h"
 #include "social/graph/facebook_permissions.h"
 #include "social/graph/kt_facebook.h"
+#include "social/graph/kt_image_loader.h"
 #include "ui/appearance.h"
 #include "ui/progress_overlay.h"
 #include "ui/progress_overlay_view.h"
@@ -256,6 +260,8 @@ void MugzapApplication::launch() {
     VLQSdk& sdk = VLQSdk::sharedInstance();
     if (!makerBackend_.empty()) sdk.context().baseURL = makerBackend_;
     makerSdk_ = std::make_unique<MakerSdk>(sdk);
+    usePromotions(context, sdk);
+    if (showsPromotions_) home.promotions = promotions_.get();
 
     AppServices app;
     app.context() = context;
@@ -285,6 +291,20 @@ void MugzapApplication::launch() {
                                      }});
     addMenuAndShortcuts();
     if (launched_) launched_();
+}
+
+// The maker's promotion screens over this window, their remote pictures through the image loader.
+void MugzapApplication::usePromotions(const ScreenContext& context, VLQSdk& sdk) {
+    promotionImages_ = std::make_unique<KTImageLoader>(URLCache::sharedURLCache());
+    VLQPromotionViewServices services;
+    services.context() = context;
+    services.navigator = window_.get();
+    services.loadImage = vlqImageLoader([this](const std::string& url, std::function<void(Image)> done) {
+        promotionImages_->getImageAtURL(url, [done](const std::optional<Error>&, const std::optional<Image>& image,
+                                                    const std::string&, bool) { done(image ? *image : Image{}); });
+    });
+    promotionScreens_ = std::make_unique<VLQPromotionScreens>(std::move(services));
+    promotions_ = std::make_unique<VLQPromotions>(VLQPromotions::make(sdk, urls_, *promotionScreens_));
 }
 
 // Twitter through the accounts the user authorised in the client's WebKit page.
@@ -430,6 +450,8 @@ void MugzapApplication::enteredForeground() {
     // Another of the maker's apps may have changed the shared identity meanwhile.
     if (makerSdk_) VLQPasteboard::sharedInstance().loadValues();
     if (delegate_) delegate_->applicationWillEnterForeground();
+    // The promotion manager retries a grid it could not fetch.
+    NotificationCenter::defaultCenter().postNotification(kApplicationWillEnterForegroundNotification, this);
 }
 
 }  // namespace mugzap

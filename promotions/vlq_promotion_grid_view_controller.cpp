@@ -75,7 +75,7 @@ void VLQPromotionGridViewController::layoutContent() {
     bottom_->layout();
 }
 
-void VLQPromotionGridViewController::reloadWithPromotion(std::shared_ptr<VLQPromotionGrid> grid) {
+void VLQPromotionGridViewController::reloadWithPromotion(const std::shared_ptr<VLQPromotionGrid>& grid) {
     if (!grid) return;
     setPromotion(grid);
     featured_->showGrid(*grid);

@@ -25,7 +25,7 @@ public:
 
     // The whole top bar but its button.
     Size customPullHandleSize() const;
-    void reloadWithPromotion(std::shared_ptr<VLQPromotionGrid> grid);
+    void reloadWithPromotion(const std::shared_ptr<VLQPromotionGrid>& grid) override;
     // position 0: the featured app; n: the n-th app of the list.
     void appLinkTapped(int position);
 

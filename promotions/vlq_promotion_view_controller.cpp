@@ -68,9 +68,9 @@ void VLQPromotionViewController::updatePositions() {
     closedPosition_ = {0, (view_ ? view_->bounds().size.height : 0) - pullHandleSize_.height};
 }
 
-void VLQPromotionViewController::tell(void (VLQPromotionViewControllerDelegate::*call)(VLQPromotionViewController&),
+void VLQPromotionViewController::tell(void (VLQPromotionControllerDelegate::*call)(VLQPromotionController&),
                                       const char* event) {
-    if (auto delegate = delegate_.lock()) ((*delegate).*call)(*this);
+    if (delegate_) (delegate_->*call)(*this);
     NotificationCenter::defaultCenter().postNotification(notificationName(event), this);
 }
 
@@ -113,8 +113,8 @@ void VLQPromotionViewController::addToViewControllerWithCompletion(Completion co
     updateFrames();
     if (!alreadyShown_) {
         alreadyShown_ = true;
-        if (openAutomatically) presentAnimated(true);
-        else showHandleAnimated(true, true);
+        if (openAutomatically) presentAnimated(true, {});
+        else showHandleAnimated(true, true, {});
     }
     if (completion) completion();
 }
@@ -128,13 +128,13 @@ void VLQPromotionViewController::dismissAnimated(bool animated, Completion compl
     toggleOpen(false, pullable_, animated, kVLQDrawerDuration, frameAt(closedPosition_), std::move(completion));
 }
 
-void VLQPromotionViewController::hideHandleAnimated(Completion completion) {
-    tell(&VLQPromotionViewControllerDelegate::pullableViewControllerWillHideHandle, "willHideHandle");
+void VLQPromotionViewController::hideHandleAnimated(bool animated, Completion completion) {
+    tell(&VLQPromotionControllerDelegate::pullableViewControllerWillHideHandle, "willHideHandle");
     std::weak_ptr<VLQPromotionViewController> weak = weak_from_this();
-    toggleOpen(false, false, true, kVLQDrawerDuration, frameAt({0, hostSize().height}),
+    toggleOpen(false, false, animated, kVLQDrawerDuration, frameAt({0, hostSize().height}),
                [weak, completion = std::move(completion)] {
                    if (auto self = weak.lock())
-                       self->tell(&VLQPromotionViewControllerDelegate::pullableViewControllerDidHideHandle,
+                       self->tell(&VLQPromotionControllerDelegate::pullableViewControllerDidHideHandle,
                                   "didHideHandle");
                    if (completion) completion();
                });
@@ -145,10 +145,10 @@ void VLQPromotionViewController::showHandleAnimated(bool animated, bool bounce, 
     std::weak_ptr<VLQPromotionViewController> weak = weak_from_this();
     Completion shown = [weak, completion = std::move(completion)] {
         if (auto self = weak.lock())
-            self->tell(&VLQPromotionViewControllerDelegate::pullableViewControllerDidShowHandle, "didShowHandle");
+            self->tell(&VLQPromotionControllerDelegate::pullableViewControllerDidShowHandle, "didShowHandle");
         if (completion) completion();
     };
-    tell(&VLQPromotionViewControllerDelegate::pullableViewControllerWillShowHandle, "willShowHandle");
+    tell(&VLQPromotionControllerDelegate::pullableViewControllerWillShowHandle, "willShowHandle");
     if (!bounce) {
         toggleOpen(false, true, animated, animated ? kVLQDrawerDuration : 0, frameAt(closedPosition_),
                    std::move(shown));
@@ -189,9 +189,9 @@ void VLQPromotionViewController::toggleOpen(bool open, bool visibility, bool ani
     if (open) {
         open_ = true;
         visible_ = visibility;
-        tell(&VLQPromotionViewControllerDelegate::pullableViewControllerWillOpen, "willOpen");
+        tell(&VLQPromotionControllerDelegate::pullableViewControllerWillOpen, "willOpen");
     } else {
-        tell(&VLQPromotionViewControllerDelegate::pullableViewControllerWillClose, "willClose");
+        tell(&VLQPromotionControllerDelegate::pullableViewControllerWillClose, "willClose");
     }
     std::weak_ptr<VLQPromotionViewController> weak = weak_from_this();
     auto finished = [weak, open, visibility](const Completion& then) {
@@ -202,8 +202,8 @@ void VLQPromotionViewController::toggleOpen(bool open, bool visibility, bool ani
             self->open_ = false;
             self->visible_ = visibility;
         }
-        if (open) self->tell(&VLQPromotionViewControllerDelegate::pullableViewControllerDidOpen, "didOpen");
-        else self->tell(&VLQPromotionViewControllerDelegate::pullableViewControllerDidClose, "didClose");
+        if (open) self->tell(&VLQPromotionControllerDelegate::pullableViewControllerDidOpen, "didOpen");
+        else self->tell(&VLQPromotionControllerDelegate::pullableViewControllerDidClose, "didClose");
     };
     if (!pullable_) {
         if (open) presentModalScreen(animated);
@@ -251,8 +251,8 @@ void VLQPromotionViewController::presentModalScreen(bool animated) {
 }
 
 void VLQPromotionViewController::toggleViewController() {
-    if (open_ && closeOnTap_) dismissAnimated(true);
-    else if (!open_ && openOnTap_) presentAnimated(true);
+    if (open_ && closeOnTap_) dismissAnimated(true, {});
+    else if (!open_ && openOnTap_) presentAnimated(true, {});
 }
 
 void VLQPromotionViewController::panViewController(const PanGestureRecognizer& pan) {
@@ -261,7 +261,7 @@ void VLQPromotionViewController::panViewController(const PanGestureRecognizer& p
     const float y = std::max(startPosition_.y + t, openPosition_.y);
     switch (pan.state()) {
         case GestureRecognizer::State::Began:
-            tell(&VLQPromotionViewControllerDelegate::pullableViewControllerWillBeginDragging, "willBeginDragging");
+            tell(&VLQPromotionControllerDelegate::pullableViewControllerWillBeginDragging, "willBeginDragging");
             startPosition_ = {0, view_->frame().origin.y};
             velocity_.reset();
             velocity_.add(now, t);
@@ -278,8 +278,7 @@ void VLQPromotionViewController::panViewController(const PanGestureRecognizer& p
             std::weak_ptr<VLQPromotionViewController> weak = weak_from_this();
             toggleOpen(end.open, true, true, end.duration, frameAt({0, end.targetY}), [weak] {
                 if (auto self = weak.lock())
-                    self->tell(&VLQPromotionViewControllerDelegate::pullableViewControllerDidEndDragging,
-                               "didEndDragging");
+                    self->tell(&VLQPromotionControllerDelegate::pullableViewControllerDidEndDragging, "didEndDragging");
             });
             break;
         }
@@ -291,7 +290,7 @@ void VLQPromotionViewController::openLinkForApp(const std::shared_ptr<VLQPromoti
                                                 nlohmann::json parameters) {
     if (!parameters.is_object()) parameters = nlohmann::json::object();
     parameters["auto"] = openAutomatically_;
-    if (auto delegate = delegate_.lock()) delegate->openAppStoreLinkWithApp(app, parameters);
+    if (delegate_) delegate_->openAppStoreLinkWithApp(app, parameters);
 }
 
 void VLQPromotionViewController::openPromotionButtonTapped(Completion completion) {

@@ -14,50 +14,32 @@
 #include "platform/views/view.h"
 #include "promotions/vlq_drawer_motion.h"
 #include "promotions/vlq_promotion_view_services.h"
+#include "sdk/promotions/vlq_promotion_presenter.h"
 
 namespace mugzap {
 
 class VLQPromotionApp;
-class VLQPromotionViewController;
 
 inline constexpr const char* kVLQPullableNotificationPrefix = "com.velqor.pullableviewcontroller.notification.";
 inline constexpr int kVLQPullHandleTag = 1;
 inline constexpr double kVLQDrawerDuration = 0.3;
 
-class VLQPromotionViewControllerDelegate {
+class VLQPromotionViewController : public VLQPromotionController,
+                                   public std::enable_shared_from_this<VLQPromotionViewController> {
 public:
-    virtual ~VLQPromotionViewControllerDelegate() = default;
-    virtual void pullableViewControllerWillOpen(VLQPromotionViewController&) {}
-    virtual void pullableViewControllerDidOpen(VLQPromotionViewController&) {}
-    virtual void pullableViewControllerWillClose(VLQPromotionViewController&) {}
-    virtual void pullableViewControllerDidClose(VLQPromotionViewController&) {}
-    virtual void pullableViewControllerWillShowHandle(VLQPromotionViewController&) {}
-    virtual void pullableViewControllerDidShowHandle(VLQPromotionViewController&) {}
-    virtual void pullableViewControllerWillHideHandle(VLQPromotionViewController&) {}
-    virtual void pullableViewControllerDidHideHandle(VLQPromotionViewController&) {}
-    virtual void pullableViewControllerWillBeginDragging(VLQPromotionViewController&) {}
-    virtual void pullableViewControllerDidEndDragging(VLQPromotionViewController&) {}
-    // An app of the promotion was tapped: open it or its store page.
-    virtual void openAppStoreLinkWithApp(const std::shared_ptr<VLQPromotionApp>&, const nlohmann::json&) {}
-};
-
-class VLQPromotionViewController : public std::enable_shared_from_this<VLQPromotionViewController> {
-public:
-    using Completion = std::function<void()>;
-
-    virtual ~VLQPromotionViewController();
+    ~VLQPromotionViewController() override;
     VLQPromotionViewController(const VLQPromotionViewController&) = delete;
     VLQPromotionViewController& operator=(const VLQPromotionViewController&) = delete;
 
-    const std::shared_ptr<VLQPromotionApp>& promotion() const { return promotion_; }
+    std::shared_ptr<VLQPromotionApp> promotion() const override { return promotion_; }
     const std::shared_ptr<View>& view() const { return view_; }
     // Holds the composed views; it fills view() under the handle.
     const std::shared_ptr<View>& contentView() const { return contentView_; }
     const std::shared_ptr<View>& handleView() const { return handleView_; }
-    bool isOpen() const { return open_; }
-    bool isVisible() const { return visible_; }
-    bool isPullable() const { return pullable_; }
-    bool openAutomatically() const { return openAutomatically_; }
+    bool isOpen() const override { return open_; }
+    bool isVisible() const override { return visible_; }
+    bool isPullable() const override { return pullable_; }
+    bool openAutomatically() const override { return openAutomatically_; }
     bool alreadyShown() const { return alreadyShown_; }
     Size pullHandleSize() const { return pullHandleSize_; }
     Point openPosition() const { return openPosition_; }
@@ -65,16 +47,17 @@ public:
     void setOpenOnTap(bool opens) { openOnTap_ = opens; }
     void setCloseOnTap(bool closes) { closeOnTap_ = closes; }
     const Completion& dismissCompletionHandler() const { return dismissCompletionHandler_; }
-    void setDismissCompletionHandler(Completion handler) { dismissCompletionHandler_ = std::move(handler); }
-    void setDelegate(std::weak_ptr<VLQPromotionViewControllerDelegate> delegate) { delegate_ = std::move(delegate); }
+    void setDismissCompletionHandler(Completion handler) override { dismissCompletionHandler_ = std::move(handler); }
+    // Not owned: the delegate (the promotion manager) outlives its controllers.
+    void setDelegate(VLQPromotionControllerDelegate* delegate) { delegate_ = delegate; }
     const std::shared_ptr<View> containingView() const { return host_.lock(); }
 
     // Puts the drawer into its host (once) and shows it open or as its bouncing handle.
-    void addToViewControllerWithCompletion(Completion completion, bool openAutomatically);
-    void presentAnimated(bool animated, Completion completion = {});
-    void dismissAnimated(bool animated, Completion completion = {});
-    void showHandleAnimated(bool animated, bool bounce, Completion completion = {});
-    void hideHandleAnimated(Completion completion = {});
+    void addToViewControllerWithCompletion(Completion completion, bool openAutomatically) override;
+    void presentAnimated(bool animated, Completion completion) override;
+    void dismissAnimated(bool animated, Completion completion) override;
+    void showHandleAnimated(bool animated, bool bounce, Completion completion) override;
+    void hideHandleAnimated(bool animated, Completion completion) override;
     void toggleOpen(bool open, bool visibility, bool animated, double duration, const Rect& frame,
                     Completion completion);
     void openLinkForApp(const std::shared_ptr<VLQPromotionApp>& app, nlohmann::json parameters);
@@ -110,7 +93,7 @@ protected:
 
     void setPromotion(std::shared_ptr<VLQPromotionApp> promotion) { promotion_ = std::move(promotion); }
     const VLQPromotionViewServices& services() const { return services_; }
-    void tell(void (VLQPromotionViewControllerDelegate::*call)(VLQPromotionViewController&), const char* event);
+    void tell(void (VLQPromotionControllerDelegate::*call)(VLQPromotionController&), const char* event);
     Size hostSize() const;
 
 private:
@@ -136,7 +119,7 @@ private:
     std::shared_ptr<TapGestureRecognizer> tap_;
     std::shared_ptr<PanGestureRecognizer> pan_;
     Completion dismissCompletionHandler_;
-    std::weak_ptr<VLQPromotionViewControllerDelegate> delegate_;
+    VLQPromotionControllerDelegate* delegate_ = nullptr;
     VLQVelocityTracker velocity_;
     std::function<double()> clock_;
     unsigned bounceRun_ = 0;

@@ -4,10 +4,14 @@
 //     mugzap-app-driver [--timeout SECONDS] [--camera SOURCE] [--script FILE] [STEP ...]
 //
 // --camera: a GStreamer source description that stands in for the camera, which then counts as present.
+// --promotions interstitial|none: the home screen shows the maker's promotions (otherwise it leaves
+// them out, so that each run starts alike), with a stand-in backend that offers an interstitial or none.
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,18 +19,45 @@
 #include "platform/runtime/console.h"
 #include "platform/resources/fonts.h"
 #include "platform/runtime/main_queue.h"
+#include "sdk/promotions/vlq_promotion_images.h"
 #include "tests/gtk/script_driver.h"
+#include "tests/sdk/velqor_backend.h"
 #include "tests/support/stand_in_server.h"
+
+namespace {
+
+// An interstitial for one of the shipped grid's apps, its pictures from the build's artwork and the sample.
+nlohmann::json standInInterstitial() {
+    using mugzap::vlqFileURL;
+    const std::filesystem::path art = MUGZAP_PROMOTED_ART, assets = MUGZAP_ASSETS;
+    nlohmann::json shots = nlohmann::json::array();
+    for (const auto& file : {assets / "sample.jpg", art / "promoted-background.png"})
+        shots.push_back({{"image_url", vlqFileURL(file)}, {"width", 320}, {"height", 480}});
+    return {{"promotion_id", 31},
+            {"itunes_id", 651409421},
+            {"name", "Mug Tune"},
+            {"url_scheme", "mugtune"},
+            {"icon_url", vlqFileURL(art / "promoted-mugtune.png")},
+            {"price", 2.99},
+            {"rating", 4.5},
+            {"description", "Sing along with your friends' faces: Mug Tune turns every photo into a music video."},
+            {"screenshots", {{"portrait", shots}}}};
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace mugzap;
     double timeout = 120;
     std::string cameraSource;
+    std::string promotions;
     std::vector<std::string> lines;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--timeout" && i + 1 < argc) {
             timeout = std::atof(argv[++i]);
+        } else if (arg == "--promotions" && i + 1 < argc) {
+            promotions = argv[++i];
         } else if (arg == "--camera" && i + 1 < argc) {
             cameraSource = argv[++i];
         } else if (arg == "--script" && i + 1 < argc) {
@@ -51,8 +82,19 @@ int main(int argc, char** argv) {
     auto app = MugzapApplication::create();
     if (!cameraSource.empty())
         app->useCamera([] { return true; }, [cameraSource] { return makeCaptureSession(cameraSource); });
-    // The maker's backend stays out of reach: start-up fails at once on loopback, as offline.
-    app->useMakerBackend("http://127.0.0.1:" + std::to_string(test::closedPort()) + "/rest/v1/");
+    // The maker's backend stays out of reach (start-up fails at once on loopback, as offline),
+    // unless the promotions are shown: then a stand-in offers an interstitial and no fresh grid.
+    std::optional<test::VelqorBackend> backend;
+    if (!promotions.empty()) {
+        backend.emplace();
+        if (promotions == "interstitial")
+            backend->setReply("promotions/interstitial", {200, standInInterstitial().dump()});
+        else backend->setReply("promotions/interstitial", {204, ""});
+        backend->setReply("promotions/grid", {204, ""});
+    }
+    app->setShowsPromotions(!promotions.empty());
+    app->useMakerBackend(backend ? backend->baseURL()
+                                 : "http://127.0.0.1:" + std::to_string(test::closedPort()) + "/rest/v1/");
     test::ScriptDriver driver(*app, std::get<std::vector<test::ScriptStep>>(std::move(parsed)), timeout);
     app->setLaunchedHandler([&driver] { driver.start(); });
     // The application sees no arguments of its own: the script opens what it opens.

@@ -20,33 +20,23 @@
 
 namespace mugzap::test {
 
-struct RecordingPromotionDelegate : VLQPromotionViewControllerDelegate {
+struct RecordingPromotionDelegate : VLQPromotionControllerDelegate {
     std::vector<std::string> events;
     std::shared_ptr<VLQPromotionApp> app;
     nlohmann::json parameters;
 
-    void pullableViewControllerWillOpen(VLQPromotionViewController&) override { events.push_back("willOpen"); }
-    void pullableViewControllerDidOpen(VLQPromotionViewController&) override { events.push_back("didOpen"); }
-    void pullableViewControllerWillClose(VLQPromotionViewController&) override { events.push_back("willClose"); }
-    void pullableViewControllerDidClose(VLQPromotionViewController&) override { events.push_back("didClose"); }
-    void pullableViewControllerWillShowHandle(VLQPromotionViewController&) override {
-        events.push_back("willShowHandle");
-    }
-    void pullableViewControllerDidShowHandle(VLQPromotionViewController&) override {
-        events.push_back("didShowHandle");
-    }
-    void pullableViewControllerWillHideHandle(VLQPromotionViewController&) override {
-        events.push_back("willHideHandle");
-    }
-    void pullableViewControllerDidHideHandle(VLQPromotionViewController&) override {
-        events.push_back("didHideHandle");
-    }
-    void pullableViewControllerWillBeginDragging(VLQPromotionViewController&) override {
+    void pullableViewControllerWillOpen(VLQPromotionController&) override { events.push_back("willOpen"); }
+    void pullableViewControllerDidOpen(VLQPromotionController&) override { events.push_back("didOpen"); }
+    void pullableViewControllerWillClose(VLQPromotionController&) override { events.push_back("willClose"); }
+    void pullableViewControllerDidClose(VLQPromotionController&) override { events.push_back("didClose"); }
+    void pullableViewControllerWillShowHandle(VLQPromotionController&) override { events.push_back("willShowHandle"); }
+    void pullableViewControllerDidShowHandle(VLQPromotionController&) override { events.push_back("didShowHandle"); }
+    void pullableViewControllerWillHideHandle(VLQPromotionController&) override { events.push_back("willHideHandle"); }
+    void pullableViewControllerDidHideHandle(VLQPromotionController&) override { events.push_back("didHideHandle"); }
+    void pullableViewControllerWillBeginDragging(VLQPromotionController&) override {
         events.push_back("willBeginDragging");
     }
-    void pullableViewControllerDidEndDragging(VLQPromotionViewController&) override {
-        events.push_back("didEndDragging");
-    }
+    void pullableViewControllerDidEndDragging(VLQPromotionController&) override { events.push_back("didEndDragging"); }
     void openAppStoreLinkWithApp(const std::shared_ptr<VLQPromotionApp>& tapped, const nlohmann::json& with) override {
         app = tapped;
         parameters = with;

@@ -29,7 +29,7 @@ struct DrawerFixture : test::PromotionScreensFixture {
     void make(bool openAutomatically = false, const std::string& iconURL = "") {
         controller = VLQPromotionGridViewController::make(VLQPromotionGrid::initWithDictionary(gridJson(14, iconURL)),
                                                           host, openAutomatically, true, {}, services());
-        controller->setDelegate(delegate);
+        controller->setDelegate(delegate.get());
         controller->setDragClock([this] { return clock; });
         touches.setRoot(host);
     }
@@ -128,7 +128,7 @@ TEST_F(DrawerFixture, ATapOnTheHandleOpensItAndTheTopButtonAsksToClose) {
     int dismissals = 0;
     controller->setDismissCompletionHandler([&] {
         ++dismissals;
-        controller->dismissAnimated(true);
+        controller->dismissAnimated(true, {});
     });
     ASSERT_TRUE(touches.tap(middleInHost(*controller->topView()->toggleButton())));
     ASSERT_TRUE(waitFor("didClose"));
@@ -141,7 +141,7 @@ TEST_F(DrawerFixture, ATapOnTheHandleOpensItAndTheTopButtonAsksToClose) {
 
 TEST_F(DrawerFixture, HidingTheHandleTakesTheDrawerBelowTheScreen) {
     showHandle();
-    controller->hideHandleAnimated();
+    controller->hideHandleAnimated(true, {});
     ASSERT_TRUE(waitFor("didHideHandle"));
     EXPECT_FALSE(controller->isVisible());
     EXPECT_EQ(drawerY(), 596);

@@ -19,7 +19,7 @@ struct InterstitialFixture : test::PromotionScreensFixture {
         auto controller = VLQPromotionInterstitialViewController::make(VLQPromotionInterstitial::initWithDictionary(
                                                                            interstitialJson(price, description, shots)),
                                                                        host, false, false, {}, services(locale));
-        controller->setDelegate(delegate);
+        controller->setDelegate(delegate.get());
         return controller;
     }
 };
@@ -29,9 +29,9 @@ TEST_F(InterstitialFixture, PresentedModallyAndDismissedThroughItsCloseButton) {
     int dismissals = 0;
     controller->setDismissCompletionHandler([&] {
         ++dismissals;
-        controller->dismissAnimated(true);
+        controller->dismissAnimated(true, {});
     });
-    controller->presentAnimated(true);
+    controller->presentAnimated(true, {});
     ASSERT_EQ(navigator.modals().size(), 1u);
     EXPECT_TRUE(controller->isOpen());
     EXPECT_TRUE(controller->isVisible());
@@ -50,7 +50,7 @@ TEST_F(InterstitialFixture, PresentedModallyAndDismissedThroughItsCloseButton) {
 TEST_F(InterstitialFixture, WithoutAHostNothingOpens) {
     auto controller = make();
     host.reset();
-    controller->presentAnimated(true);
+    controller->presentAnimated(true, {});
     EXPECT_TRUE(navigator.modals().empty());
     EXPECT_FALSE(controller->isOpen());
     EXPECT_TRUE(delegate->events.empty());
@@ -104,7 +104,7 @@ TEST_F(InterstitialFixture, ScreenshotsThatCannotBeReadKeepThePlaceholder) {
 TEST_F(InterstitialFixture, LandscapePutsThePagesBesideTheApp) {
     host->setFrame({0, 0, 640, 316});
     auto controller = make();
-    controller->presentAnimated(false);
+    controller->presentAnimated(false, {});
     navigator.modals()[0].didResize({640, 316});
     const Rect pages = controller->screenshotsView()->frame();
     const Rect app = controller->appView()->frame();
