@@ -12,7 +12,7 @@ std::shared_ptr<VLQPromotionGridTopView> VLQPromotionGridTopView::make(const voi
                                                                        std::function<void()> openTapped,
                                                                        std::function<void()> closeTapped) {
     auto top = std::make_shared<VLQPromotionGridTopView>(std::move(openTapped), std::move(closeTapped));
-    top->bar_ = ImageView::make({}, vlqPromotionImage("promotion_grid_title_bar"));
+    top->bar_ = VLQRemoteImageView::make(vlqPromotionImage("promotion_grid_title_bar"), ViewContentMode::ScaleToFill);
     top->logo_ = ImageView::make({}, vlqPromotionImage("promotion_grid_logo"));
     top->logo_->setContentMode(ViewContentMode::ScaleAspectFit);
     top->addSubview(top->bar_);

@@ -21,7 +21,8 @@ std::shared_ptr<VLQPromotionGridFeaturedAppView> VLQPromotionGridFeaturedAppView
     view->services_ = services;
     view->setClipsToBounds(true);
     view->background_ = VLQRemoteImageView::make(vlqPromotionImage("promotion_background"));
-    view->gradient_ = ImageView::make({}, vlqPromotionImage("promotion_grid_feature_gradient"));
+    view->gradient_ =
+        VLQRemoteImageView::make(vlqPromotionImage("promotion_grid_feature_gradient"), ViewContentMode::ScaleToFill);
     view->sideLeft_ = ImageView::make({}, vlqPromotionImage("promotion_grid_side_gradient_left"));
     view->sideRight_ = ImageView::make({}, vlqPromotionImage("promotion_grid_side_gradient_right"));
     view->icon_ =

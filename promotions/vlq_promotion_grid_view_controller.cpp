@@ -37,9 +37,7 @@ Size VLQPromotionGridViewController::customPullHandleSize() const {
 void VLQPromotionGridViewController::buildContent() {
     std::weak_ptr<VLQPromotionGridViewController> weak =
         std::static_pointer_cast<VLQPromotionGridViewController>(shared_from_this());
-    background_ = ImageView::make({}, vlqPromotionImage("promotion_background"));
-    background_->setContentMode(ViewContentMode::ScaleAspectFill);
-    background_->setClipsToBounds(true);
+    background_ = VLQRemoteImageView::make(vlqPromotionImage("promotion_background"));
     top_ = VLQPromotionGridTopView::make(
         this, weakCallback(weak, [](VLQPromotionGridViewController& self) { self.openPromotionButtonTapped(); }),
         weakCallback(weak, [](VLQPromotionGridViewController& self) { self.closePromotionButtonTapped(); }));

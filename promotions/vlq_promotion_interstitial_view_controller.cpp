@@ -29,9 +29,7 @@ void VLQPromotionInterstitialViewController::buildContent() {
     std::weak_ptr<VLQPromotionInterstitialViewController> weak =
         std::static_pointer_cast<VLQPromotionInterstitialViewController>(shared_from_this());
     auto tapped = weakCallback(weak, [](VLQPromotionInterstitialViewController& self) { self.appLinkTapped(); });
-    background_ = ImageView::make({}, vlqPromotionImage("promotion_background"));
-    background_->setContentMode(ViewContentMode::ScaleAspectFill);
-    background_->setClipsToBounds(true);
+    background_ = VLQRemoteImageView::make(vlqPromotionImage("promotion_background"));
     top_ = VLQPromotionInterstitialTopView::make(
         weakCallback(weak, [](VLQPromotionInterstitialViewController& self) { self.closePromotionButtonTapped(); }));
     app_ = VLQPromotionInterstitialAppView::make(services(), tapped);

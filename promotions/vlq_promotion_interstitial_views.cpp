@@ -14,7 +14,8 @@ const Color kInk{0.16f, 0.12f, 0.1f, 1};
 std::shared_ptr<VLQPromotionInterstitialTopView> VLQPromotionInterstitialTopView::make(
     std::function<void()> closeTapped) {
     auto top = std::make_shared<VLQPromotionInterstitialTopView>();
-    top->bar_ = ImageView::make({}, vlqPromotionImage("promotion_interstitial_title_bar"));
+    top->bar_ =
+        VLQRemoteImageView::make(vlqPromotionImage("promotion_interstitial_title_bar"), ViewContentMode::ScaleToFill);
     top->title_ = vlqLabel("Featured App", "HelveticaNeue-Bold", 17, kWhite, TextAlignment::Center);
     top->title_->setShadow(Color{0, 0, 0, 0.4f}, {0, -1});
     top->close_ = imageButton(vlqPromotionImage("promotion_interstitial_close_button"),
@@ -37,7 +38,8 @@ std::shared_ptr<VLQPromotionInterstitialAppView> VLQPromotionInterstitialAppView
     const VLQPromotionViewServices& services, std::function<void()> appTapped) {
     auto view = std::make_shared<VLQPromotionInterstitialAppView>();
     view->services_ = services;
-    view->background_ = ImageView::make({}, vlqPromotionImage("promotion_interstitial_top_bg"));
+    view->background_ =
+        VLQRemoteImageView::make(vlqPromotionImage("promotion_interstitial_top_bg"), ViewContentMode::ScaleToFill);
     view->icon_ =
         VLQRemoteImageView::make(vlqPromotionImage("promotion_feature_icon"), ViewContentMode::ScaleAspectFit);
     view->name_ = vlqLabel("", "HelveticaNeue-Bold", 18, kInk, TextAlignment::Left, 0);

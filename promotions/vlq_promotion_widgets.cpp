@@ -1,5 +1,9 @@
 #include "promotions/vlq_promotion_widgets.h"
 
+#include <cmath>
+
+#include "platform/graphics/upright_bitmap.h"
+
 #include "platform/views/gesture_recognizer.h"
 
 namespace mugzap {
@@ -55,6 +59,28 @@ std::shared_ptr<VLQRatingView> vlqPromotionRatingView() {
     rating->setHorizontalAlignment(0);
     rating->setPadding(1);
     return rating;
+}
+
+void VLQRemoteImageView::drawContentOnScreen(BitmapContext& context) const {
+    const AffineTransform ctm = context.ctm();
+    // Turned or sheared, the copy would not cover whole pixels: drawn as any image view draws.
+    if (image().isNull() || ctm.b != 0 || ctm.c != 0) return ImageView::drawContentOnScreen(context);
+    const Rect rect = contentRect(contentMode(), image().size(), bounds());
+    const float pw = std::round(rect.width() * std::fabs(ctm.a)), ph = std::round(rect.height() * std::fabs(ctm.d));
+    if (pw < 1 || ph < 1) return;
+    if (renditionOf_ != image().sharedBitmap() || rendition_.size() != Size{pw, ph}) {
+        BitmapContext scaled = BitmapContext::imageContext({pw, ph});
+        scaled.setInterpolationQuality(InterpolationQuality::High);
+        drawImageUpright(scaled, image(), Rect(0, 0, pw, ph));
+        rendition_ = scaled.makeImage();
+        renditionOf_ = image().sharedBitmap();
+    }
+    // The copy's corner on the nearest pixel corner: a shift of less than half a pixel nobody sees.
+    const Point corner = ctm.apply(Point{rect.minX(), rect.minY()});
+    const Point snapped{std::round(corner.x), std::round(corner.y)};
+    const Rect placed(rect.minX() + (snapped.x - corner.x) / ctm.a, rect.minY() + (snapped.y - corner.y) / ctm.d,
+                      pw / std::fabs(ctm.a), ph / std::fabs(ctm.d));
+    drawImageUpright(context, rendition_, placed);
 }
 
 void vlqOnTap(const std::shared_ptr<View>& view, std::function<void()> action) {

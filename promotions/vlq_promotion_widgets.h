@@ -22,7 +22,9 @@ std::shared_ptr<ImageView> vlqTitledButton(const std::string& pictureName, const
                                            const std::string& font, float size, std::function<void()> action);
 
 // An image view that shows its placeholder until the picture at a URL has loaded, and keeps
-// it when the load fails; a later load wins over an earlier one still under way.
+// it when the load fails; a later load wins over an earlier one still under way. On screen it
+// draws from a copy scaled once to the pixels it covers, placed on whole pixels, so that a
+// large backdrop costs a plain copy on each frame of a drawer being dragged.
 class VLQRemoteImageView : public ImageView {
 public:
     static std::shared_ptr<VLQRemoteImageView> make(Image placeholder,
@@ -34,9 +36,14 @@ public:
     // Whether the picture has come (else the placeholder shows).
     bool loaded() const { return loaded_; }
 
+protected:
+    void drawContentOnScreen(BitmapContext& context) const override;
+
 private:
     std::string url_;
     bool loaded_ = false;
+    mutable Image rendition_;                            // main thread only: on-screen frames are drawn there
+    mutable std::shared_ptr<const Bitmap> renditionOf_;  // the picture the copy was made of
 };
 
 // The promotion screens' stars: half stars, from the start of the row, one point apart.
