@@ -9,6 +9,7 @@
 #include "analytics/usage_analytics.h"
 #include "app/home_view_controller.h"
 #include "app/sister_app.h"
+#include "platform/runtime/application_activity.h"
 #include "platform/runtime/console.h"
 #include "platform/views/navigation.h"
 #include "platform/host/url_opening.h"
@@ -102,6 +103,7 @@ bool AppDelegate::didFinishLaunching() {
 }
 
 void AppDelegate::applicationWillEnterForeground() {
+    NotificationCenter::defaultCenter().postNotification(kApplicationWillEnterForegroundNotification, this);
     ++numberOfTimesEnteredForeground_;
     if (services_.defaults) services_.defaults->setInteger(kForegroundCountKey, numberOfTimesEnteredForeground_);
     if (numberOfTimesEnteredForeground_ == 4)

@@ -450,8 +450,6 @@ void MugzapApplication::enteredForeground() {
     // Another of the maker's apps may have changed the shared identity meanwhile.
     if (makerSdk_) VLQPasteboard::sharedInstance().loadValues();
     if (delegate_) delegate_->applicationWillEnterForeground();
-    // The promotion manager retries a grid it could not fetch.
-    NotificationCenter::defaultCenter().postNotification(kApplicationWillEnterForegroundNotification, this);
 }
 
 }  // namespace mugzap

@@ -10,6 +10,9 @@ namespace mugzap {
 
 inline constexpr const char* kApplicationWillResignActiveNotification = "UIApplicationWillResignActiveNotification";
 inline constexpr const char* kApplicationDidBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
+// Posted by the application delegate as the application returns to the foreground.
+inline constexpr const char* kApplicationWillEnterForegroundNotification =
+    "UIApplicationWillEnterForegroundNotification";
 
 class ApplicationActivity {
 public:

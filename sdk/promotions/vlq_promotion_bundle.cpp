@@ -52,14 +52,28 @@ std::string vlqBundleName(VLQPromotionKind kind) {
     return std::string("VLQPreloaded") + (kind == VLQPromotionKind::grid ? "Grid" : "Interstitial") + ".bundle";
 }
 
-Result<nlohmann::json> vlqReadBundlePromotion(const std::filesystem::path& bundle, const std::string& password) {
-    auto encrypted = readFile(bundle / kPromotionResource);
-    if (!encrypted) return bundleError(1, "no promotion resource in " + bundle.string());
-    auto plain = CWDecryptor::decryptData(encrypted.value(), password);
-    if (!plain) return bundleError(2, "the promotion resource cannot be decrypted: " + plain.error().description);
+namespace {
+
+Result<nlohmann::json> promotionFrom(const Result<std::vector<std::uint8_t>>& plain,
+                                     const std::filesystem::path& bundle) {
+    if (!plain) {
+        const bool missing = plain.error().domain == kFileErrorDomain;
+        return missing ? bundleError(1, "no promotion resource in " + bundle.string())
+                       : bundleError(2, "the promotion resource cannot be decrypted: " + plain.error().description);
+    }
     auto promotion = nlohmann::json::parse(plain.value().begin(), plain.value().end(), nullptr, false);
     if (!promotion.is_object()) return bundleError(3, "the promotion resource is not a JSON object");
     return promotion;
+}
+
+}  // namespace
+
+Result<nlohmann::json> vlqReadBundlePromotion(const std::filesystem::path& bundle, const std::string& password) {
+    return promotionFrom(VLQPromotionImages{{}, password}.decryptFile(bundle / kPromotionResource), bundle);
+}
+
+Result<nlohmann::json> vlqReadBundlePromotion(const std::filesystem::path& bundle, const VLQPromotionImages& images) {
+    return promotionFrom(images.decryptFileThroughCache(bundle / kPromotionResource), bundle);
 }
 
 std::vector<std::string> vlqBundleImagePaths(const nlohmann::json& promotion) {
@@ -83,8 +97,12 @@ std::optional<Error> vlqBuildBundle(const nlohmann::json& promotion, const std::
                                     const std::filesystem::path& destination, const std::string& password) {
     if (!promotion.is_object()) return bundleError(3, "the promotion is not a JSON object");
     // Built beside the destination and renamed over it at the end, so a failure leaves nothing half made.
-    const std::filesystem::path staging =
-        destination.parent_path() / ("." + destination.filename().string() + "." + std::to_string(::getpid()));
+    // Appended piece by piece: GCC 12 at -O3 warns wrongly (-Wrestrict) about "." + a string.
+    std::string stagingName(".");
+    stagingName += destination.filename().string();
+    stagingName += '.';
+    stagingName += std::to_string(::getpid());
+    const std::filesystem::path staging = destination.parent_path() / stagingName;
     std::error_code ignored;
     std::filesystem::remove_all(staging, ignored);
     auto fail = [&](Error error) {

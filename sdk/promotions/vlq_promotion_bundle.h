@@ -14,6 +14,7 @@
 
 #include "platform/runtime/error.h"
 #include "sdk/promotions/vlq_promotion_app.h"
+#include "sdk/promotions/vlq_promotion_images.h"
 
 namespace mugzap {
 
@@ -25,6 +26,8 @@ std::string vlqBundleName(VLQPromotionKind kind);
 // The promotion's JSON object, decrypted; an error when the resource is missing,
 // cannot be decrypted or is not a JSON object.
 Result<nlohmann::json> vlqReadBundlePromotion(const std::filesystem::path& bundle, const std::string& password);
+// The same through the image cache: an unchanged bundle is decrypted once (see decryptFileThroughCache).
+Result<nlohmann::json> vlqReadBundlePromotion(const std::filesystem::path& bundle, const VLQPromotionImages& images);
 
 // The relative image paths a promotion's JSON names (icons, background, screenshots), each once.
 std::vector<std::string> vlqBundleImagePaths(const nlohmann::json& promotion);

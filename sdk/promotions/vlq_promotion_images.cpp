@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "crypto/decryptor.h"
+#include "platform/crypto/crypto.h"
 #include "platform/storage/files.h"
 #include "platform/storage/xdg_dirs.h"
 
@@ -35,6 +36,26 @@ Result<std::vector<std::uint8_t>> VLQPromotionImages::decryptFile(const std::fil
     auto encrypted = readFile(path);
     if (!encrypted) return encrypted.error();
     return CWDecryptor::decryptData(encrypted.value(), password);
+}
+
+Result<std::vector<std::uint8_t>> VLQPromotionImages::decryptFileThroughCache(const std::filesystem::path& path) const {
+    auto encrypted = readFile(path);
+    if (!encrypted) return encrypted.error();
+    auto digest = mugzap::digest(DigestAlgorithm::sha256, encrypted.value());
+    const std::filesystem::path cache = folder();
+    if (!digest || cache.empty()) return CWDecryptor::decryptData(encrypted.value(), password);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string name = "decrypted-";
+    for (const std::uint8_t byte : digest.value()) name.append({kHex[byte >> 4], kHex[byte & 15]});
+    const std::filesystem::path copy = cache / name;
+    if (auto cached = readFile(copy)) return cached;
+    auto plain = CWDecryptor::decryptData(encrypted.value(), password);
+    if (plain) {
+        std::error_code error;
+        std::filesystem::create_directories(cache, error);
+        (void)writeNewFileAtomically(copy, plain.value());
+    }
+    return plain;
 }
 
 std::string VLQPromotionImages::decryptedImageURL(const std::string& encryptedFileURL) const {

@@ -28,6 +28,9 @@ struct VLQPromotionImages {
     std::string decryptedImageURL(const std::string& encryptedFileURL) const;
     // The plain bytes of one encrypted file, or why there are none.
     Result<std::vector<std::uint8_t>> decryptFile(const std::filesystem::path& path) const;
+    // The same, kept in the cache under the SHA-256 of the encrypted bytes: a second read of an
+    // unchanged file skips the two key derivations (most of the cost), a changed file is decrypted anew.
+    Result<std::vector<std::uint8_t>> decryptFileThroughCache(const std::filesystem::path& path) const;
 };
 
 // file:///a%20b of /a b, and back; the path is empty for anything but a local file URL.

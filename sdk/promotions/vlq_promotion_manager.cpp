@@ -232,7 +232,7 @@ void VLQPromotionManager::preloadPromotion(VLQPromotionKind kind,
     bool fromApp = false;
     const auto bundle = bundlePathForPromotion(kind, fromApp);
     if (!bundle.empty()) {
-        auto dictionary = vlqReadBundlePromotion(bundle, options_.images.password);
+        auto dictionary = vlqReadBundlePromotion(bundle, options_.images);
         if (dictionary) {
             dictionary.value()["preloaded"] = true;
             dictionary.value()["bundle_path"] = bundle.string();

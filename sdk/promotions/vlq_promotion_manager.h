@@ -20,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/runtime/application_activity.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/notification_center.h"
 #include "sdk/core/vlq_networking_request.h"
@@ -33,10 +34,6 @@ namespace mugzap {
 
 class UrlOpener;
 class VLQSdk;
-
-// Posted by the application as it comes back to the foreground; the manager retries a failed grid fetch.
-inline constexpr const char* kApplicationWillEnterForegroundNotification =
-    "UIApplicationWillEnterForegroundNotification";
 
 struct VLQPromotionManagerOptions {
     // Where the application's own bundles lie ("VLQPreloadedGrid.bundle" in it); empty:
@@ -107,6 +104,7 @@ public:
     // The default flow: the grid's drawer (open by itself when it was last shown over two
     // hours ago, or never), then the interstitial once the grid has loaded or failed.
     void defaultPromotionsForViewController(const VLQPromotionHost& host);
+    // Retries a failed grid fetch; the manager hears kApplicationWillEnterForegroundNotification.
     void applicationWillEnterForeground();
 
     std::optional<std::chrono::system_clock::time_point> lastShownDate(VLQPromotionKind kind) const;

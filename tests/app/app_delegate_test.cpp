@@ -4,6 +4,7 @@
 
 #include "analytics/attribution_tracker.h"
 #include "editor/zira_dorev_view_controller.h"
+#include "platform/runtime/application_activity.h"
 #include "social/graph/kt_facebook.h"
 #include "tests/app/shell_fixture.h"
 #include "tests/support/test_images.h"
@@ -108,8 +109,13 @@ TEST_F(AppDelegateTest, LaunchCountsStartsTheServicesAndShowsTheHomeScreen) {
     EXPECT_EQ(navigator.stack()[0].owner, std::shared_ptr<void>(app->homeScreen()));
     EXPECT_EQ(loggedNames().front(), "MZ7Q4K2XW9D3HB6TLP8R");
     EXPECT_EQ(ratingLaunches, 1);
+    // The maker's promotions hear of the return to the foreground.
+    int heard = 0;
+    auto token = NotificationCenter::defaultCenter().addObserver(kApplicationWillEnterForegroundNotification, app.get(),
+                                                                 [&](const Notification&) { ++heard; });
     app->applicationWillEnterForeground();
     EXPECT_EQ(ratingLaunches, 1);
+    EXPECT_EQ(heard, 1);
 }
 
 TEST_F(AppDelegateTest, TheSisterAppPromptComesOnceWhenAReturnMakesTheCountFour) {

@@ -87,6 +87,20 @@ TEST_F(PreloadedGrid, ImagesAreDecryptedIntoTheCacheUnderTheirNames) {
     EXPECT_EQ(readFile(vlqFilePath(grid->iconURL())).value(), pngBytes(1));
 }
 
+TEST_F(PreloadedGrid, ThePromotionIsDecryptedOnceUntilTheBundleChanges) {
+    ASSERT_EQ(vlqReadBundlePromotion(bundle, images).value(), gridJSON());
+    ASSERT_EQ(vlqReadBundlePromotion(bundle, images).value(), gridJSON());
+    auto changed = gridJSON();
+    changed["featured"]["headline"] = "Newer";
+    writeGridImages(folder.path() / "images");
+    ASSERT_FALSE(vlqBuildBundle(changed, folder.path() / "images", bundle, kVLQBundlePassword));
+    EXPECT_EQ(vlqReadBundlePromotion(bundle, images).value()["featured"]["headline"], "Newer");
+    int copies = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path() / "cache"))
+        copies += entry.path().filename().string().starts_with("decrypted-");
+    EXPECT_EQ(copies, 2);
+}
+
 TEST_F(PreloadedGrid, ACorruptImageLeavesAURLToNoFile) {
     const auto icon = bundle / "icons/paint.png";
     auto bytes = readFile(icon).value();
