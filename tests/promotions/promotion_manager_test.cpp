@@ -163,6 +163,19 @@ TEST_F(PromotionManagerTest, AShippedGridShowsBeforeTheFetchAndIsReplacedByIt) {
     EXPECT_EQ(presenter.made.size(), 1u);
 }
 
+TEST_F(PromotionManagerTest, WithoutTheAppsOwnBundleTheSDKsIsPreloadedAndReportedAsSuch) {
+    ASSERT_FALSE(makeGridBundle(resources.path() / "sdk/VLQPromotions.bundle/PreloadedPromotions").empty());
+    manager->presentPullableGridPromotionInViewController({}, {}, true, {}, {});
+    ASSERT_TRUE(manager->currentGrid());
+    EXPECT_TRUE(manager->currentGrid()->preloaded());
+    EXPECT_FALSE(manager->currentGrid()->preloadedFromApp());
+    ASSERT_TRUE(run([&] { return backend.requestsFor("promotions/present").size() == 1; }));
+    const auto present = backend.requestsFor("promotions/present")[0].body;
+    EXPECT_EQ(present["cache"], "sdk");
+    EXPECT_EQ(present["auto"], true);
+    EXPECT_EQ(present["promotion_type"], "grid");
+}
+
 TEST_F(PromotionManagerTest, ACorruptShippedPromotionMeansNoPreload) {
     const auto bundle = shipGrid();
     ASSERT_FALSE(writeFileAtomically(bundle / "promotion.enc", pngBytes(1)));
