@@ -21,6 +21,7 @@
 #include "platform/storage/user_defaults.h"
 #include "platform/views/animator.h"
 #include "platform/views/gesture_recognizer.h"
+#include "sdk/promotions/vlq_promotions.h"
 #include "social/graph/facebook_permissions.h"
 #include "ui/appearance.h"
 #include "ui/photo_sharing_store.h"
@@ -141,7 +142,15 @@ void HomeViewController::viewDidLoad() {
         if (auto error = services_.defaults->synchronize())
             MUGZAP_LOG("Could not save the load count: %s", error->description.c_str());
     }
+    // The maker's start-up promotion, once this screen is on show.
+    if (services_.promotions)
+        services_.mainQueue->async([weak] {
+            if (auto self = weak.lock())
+                self->services_.promotions->defaultPromotionsForViewController(self->promotionHost());
+        });
 }
+
+VLQPromotionHost HomeViewController::promotionHost() const { return {window_, services_.navigator}; }
 
 void HomeViewController::viewDidUnload() {
     if (timer_) timer_->invalidate();
@@ -193,7 +202,12 @@ void HomeViewController::shakeStep(unsigned run, int step) {
 }
 
 void HomeViewController::appWillEnterForeground() {
-    // The maker's promotions show here once they exist.
+    if (!services_.promotions) return;
+    VLQPromotions* promotions = services_.promotions;
+    const VLQPromotionHost host = promotionHost();
+    promotions->presentPromotionFromViewController(host, [promotions, host] {
+        promotions->dismissPromotionFromViewController(host);
+    });
 }
 
 void HomeViewController::onBtnTap(int tag) {

@@ -23,6 +23,8 @@ class GlowingButton;
 class ProgressOverlay;
 class ScheduledTimer;
 class TimerSource;
+class VLQPromotions;
+struct VLQPromotionHost;
 class ZiraDorevViewController;
 
 struct HomeServices : ScreenContext {
@@ -44,6 +46,9 @@ struct HomeServices : ScreenContext {
     // The social-network photo screens read through these; without them the screens do not open.
     KTFacebook* facebook = nullptr;
     KTImageLoader* imageLoader = nullptr;
+    // The maker's cross-promotions, where there are: the start-up flow once the screen shows,
+    // the interstitial on every return to the foreground.
+    VLQPromotions* promotions = nullptr;
 };
 
 class HomeViewController : public AlertViewDelegate,
@@ -112,6 +117,8 @@ private:
     void shakeStep(unsigned run, int step);
     // Places the pieces for the content area's size.
     void layOut(Size area);
+    // Where the promotions show: the drawer in this screen, modal ones over it.
+    VLQPromotionHost promotionHost() const;
 
     HomeServices services_;
     std::shared_ptr<View> window_, view_;

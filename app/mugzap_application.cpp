@@ -33,11 +33,14 @@
 #include "platform/runtime/timers.h"
 #include "platform/host/url_opening.h"
 #include "platform/storage/user_defaults.h"
+#include "platform/url_loading/url_cache.h"
 #include "platform/views/animator.h"
+#include "promotions/vlq_promotion_screens.h"
 #include "sdk/core/vlq_device.h"
 #include "sdk/core/vlq_networking.h"
 #include "sdk/core/vlq_pasteboard.h"
 #include "sdk/core/vlq_sdk.h"
+#include "sdk/promotions/vlq_promotions.h"
 #include "platform/gtk/webkit_authorization_page.h"
 #include "platform/host/twitter_accounts.h"
 #include "platform/runtime/notification_center.h"
@@ -274,6 +277,8 @@ void MugzapApplication::launch() {
     if (!makerBackend_.empty()) sdk.context().baseURL = makerBackend_;
     else if (!outside.makerBackend.empty()) sdk.context().baseURL = outside.makerBackend;
     makerSdk_ = std::make_unique<MakerSdk>(sdk);
+    usePromotions(context, sdk);
+    if (showsPromotions_) home.promotions = promotions_.get();
 
     AppServices app;
     app.context() = context;
@@ -303,6 +308,20 @@ void MugzapApplication::launch() {
                                      }});
     addMenuAndShortcuts();
     if (launched_) launched_();
+}
+
+// The maker's promotion screens over this window, their remote pictures through the image loader.
+void MugzapApplication::usePromotions(const ScreenContext& context, VLQSdk& sdk) {
+    promotionImages_ = std::make_unique<KTImageLoader>(URLCache::sharedURLCache());
+    VLQPromotionViewServices services;
+    services.context() = context;
+    services.navigator = window_.get();
+    services.loadImage = vlqImageLoader([this](const std::string& url, std::function<void(Image)> done) {
+        promotionImages_->getImageAtURL(url, [done](const std::optional<Error>&, const std::optional<Image>& image,
+                                                    const std::string&, bool) { done(image ? *image : Image{}); });
+    });
+    promotionScreens_ = std::make_unique<VLQPromotionScreens>(std::move(services));
+    promotions_ = std::make_unique<VLQPromotions>(VLQPromotions::make(sdk, urls_, *promotionScreens_));
 }
 
 // Twitter through the accounts the user authorised in the client's WebKit page.

@@ -39,6 +39,11 @@ class ProgressOverlayView;
 class linkShareHelper;
 class MakerSdk;
 class PushRegistration;
+class KTImageLoader;
+class VLQPromotionScreens;
+class VLQPromotions;
+class VLQSdk;
+struct ScreenContext;
 
 class MugzapApplication : public Gtk::Application {
 public:
@@ -60,6 +65,8 @@ public:
     void useMakerBackend(std::string baseURL) { makerBackend_ = std::move(baseURL); }
     // Points the Graph client at another service (a stand-in); before the launch.
     void useGraph(std::string baseURL) { graphBaseURL_ = std::move(baseURL); }
+    // Whether the home screen shows the maker's promotions (it does unless told otherwise).
+    void setShowsPromotions(bool shows) { showsPromotions_ = shows; }
     // Called once, right after the launch has built the window and the delegate.
     void setLaunchedHandler(std::function<void()> handler) { launched_ = std::move(handler); }
     // When the last photo handed over on the command line was opened (main-queue seconds), else 0.
@@ -77,6 +84,7 @@ private:
     void launch();
     void watchMinimising();
     void useTwitter();
+    void usePromotions(const ScreenContext& context, VLQSdk& sdk);
     void enteredForeground();
     // A photo from the command line, a drop or the clipboard replaces whatever is open above the home screen.
     void openPhoto(const std::string& path);
@@ -122,6 +130,11 @@ private:
     std::function<void()> launched_;
     bool minimised_ = false;
     double photoOpenedAt_ = 0;
+    // The maker's cross-promotions on the home screen; they go first, while what they use still lives.
+    std::unique_ptr<KTImageLoader> promotionImages_;
+    std::unique_ptr<VLQPromotionScreens> promotionScreens_;  // uses window_ and promotionImages_
+    std::unique_ptr<VLQPromotions> promotions_;              // uses promotionScreens_ and makerSdk_
+    bool showsPromotions_ = true;
 };
 
 }  // namespace mugzap

@@ -14,104 +14,17 @@
 #include <string>
 #include <vector>
 
+#include "artwork/artwork_drawing.h"
 #include "artwork/artwork_program.h"
 #include "platform/resources/fonts.h"
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
+using namespace mugzap::artwork;
 
-struct Rgb {
-    double r, g, b;
-};
-constexpr Rgb kOrange{252 / 255.0, 134 / 255.0, 33 / 255.0};
-constexpr Rgb kDeepOrange{240 / 255.0, 116 / 255.0, 33 / 255.0};
-constexpr Rgb kInk{0.16, 0.12, 0.1};
-constexpr Rgb kBlue{0.23, 0.35, 0.6};
 // Orange dark enough for white text on it, and for orange text on white, at 4.5 : 1 or more.
 constexpr Rgb kBarOrange{0xc0 / 255.0, 0x54 / 255.0, 0};
 constexpr Rgb kTextOrange{0xa8 / 255.0, 0x48 / 255.0, 0};
-
-void color(cairo_t* cr, Rgb c, double a = 1) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
-
-void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -pi / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, pi / 2);
-    cairo_arc(cr, x + r, y + h - r, r, pi / 2, pi);
-    cairo_arc(cr, x + r, y + r, r, pi, 3 * pi / 2);
-    cairo_close_path(cr);
-}
-
-// Text centred on (cx, cy), bold, at the given size.
-// The labels' face at a size, and the text's extents in it.
-cairo_text_extents_t labelExtents(cairo_t* cr, const char* text, double size) {
-    static const std::string family = mugzap::fontFamilyFor(mugzap::kBoldCondensedFontName);
-    cairo_select_font_face(cr, family.c_str(), CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    cairo_set_font_size(cr, size);
-    cairo_text_extents_t e;
-    cairo_text_extents(cr, text, &e);
-    return e;
-}
-
-void centredText(cairo_t* cr, const char* text, double cx, double cy, double size, Rgb fill, bool outline = false) {
-    const cairo_text_extents_t e = labelExtents(cr, text, size);
-    cairo_move_to(cr, cx - e.width / 2 - e.x_bearing, cy - e.height / 2 - e.y_bearing);
-    cairo_text_path(cr, text);
-    if (outline) {
-        color(cr, kInk);
-        cairo_set_line_width(cr, size / 8);
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-        cairo_stroke_preserve(cr);
-    }
-    color(cr, fill);
-    cairo_fill(cr);
-}
-
-// A cartoon face: round head, eyes, a grin.
-void face(cairo_t* cr, double cx, double cy, double r, Rgb skin, double tilt = 0) {
-    cairo_save(cr);
-    cairo_translate(cr, cx, cy);
-    cairo_rotate(cr, tilt);
-    cairo_arc(cr, 0, 0, r, 0, 2 * pi);
-    color(cr, skin);
-    cairo_fill_preserve(cr);
-    color(cr, kInk);
-    cairo_set_line_width(cr, r * 0.08);
-    cairo_stroke(cr);
-    for (double side : {-1.0, 1.0}) {
-        cairo_arc(cr, side * r * 0.35, -r * 0.2, r * 0.12, 0, 2 * pi);
-        cairo_fill(cr);
-    }
-    cairo_arc(cr, 0, r * 0.1, r * 0.5, 0.15 * pi, 0.85 * pi);
-    cairo_set_line_width(cr, r * 0.1);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_stroke(cr);
-    cairo_restore(cr);
-}
-
-void bomb(cairo_t* cr, double cx, double cy, double r) {
-    cairo_arc(cr, cx, cy, r, 0, 2 * pi);
-    cairo_pattern_t* shade = cairo_pattern_create_radial(cx - r * 0.4, cy - r * 0.4, r * 0.1, cx, cy, r);
-    cairo_pattern_add_color_stop_rgb(shade, 0, 0.45, 0.45, 0.5);
-    cairo_pattern_add_color_stop_rgb(shade, 1, 0.08, 0.08, 0.1);
-    cairo_set_source(cr, shade);
-    cairo_fill(cr);
-    cairo_pattern_destroy(shade);
-    cairo_move_to(cr, cx + r * 0.5, cy - r * 0.85);
-    cairo_curve_to(cr, cx + r * 0.9, cy - r * 1.4, cx + r * 1.2, cy - r * 0.9, cx + r * 1.3, cy - r * 1.3);
-    color(cr, {0.55, 0.4, 0.25});
-    cairo_set_line_width(cr, r * 0.12);
-    cairo_stroke(cr);
-    for (int i = 0; i < 8; ++i) {
-        const double a = i * pi / 4;
-        cairo_move_to(cr, cx + r * 1.3 + std::cos(a) * r * 0.1, cy - r * 1.3 + std::sin(a) * r * 0.1);
-        cairo_line_to(cr, cx + r * 1.3 + std::cos(a) * r * 0.35, cy - r * 1.3 + std::sin(a) * r * 0.35);
-    }
-    color(cr, {1, 0.8, 0.1});
-    cairo_set_line_width(cr, r * 0.07);
-    cairo_stroke(cr);
-}
 
 // A vertical gradient from top to bottom, and a shadow fading down from the top edge.
 void paperWithShadow(cairo_t* cr, double w, double h, Rgb top, Rgb bottom, Rgb shadowColour, double shadowAlpha) {
@@ -178,23 +91,6 @@ void sisterAppButton(cairo_t* cr, double w, double h, Rgb fill, double glow) {
     pillButton(cr, w, h, fill, glow, "TRADE", 7, 11);
 }
 
-void deleteButton(cairo_t* cr, double s, Rgb fill) {
-    cairo_arc(cr, s / 2, s / 2, s / 2 - 6, 0, 2 * pi);
-    color(cr, fill);
-    cairo_fill_preserve(cr);
-    color(cr, {1, 1, 1});
-    cairo_set_line_width(cr, 2);
-    cairo_stroke(cr);
-    const double d = s / 2 - 12;
-    cairo_move_to(cr, s / 2 - d, s / 2 - d);
-    cairo_line_to(cr, s / 2 + d, s / 2 + d);
-    cairo_move_to(cr, s / 2 + d, s / 2 - d);
-    cairo_line_to(cr, s / 2 - d, s / 2 + d);
-    cairo_set_line_width(cr, 2.5);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_stroke(cr);
-}
-
 // The bar's "Share" button, in the share tint.
 void shareButton(cairo_t* cr, double w, double h, double light) {
     roundedRect(cr, 1, 2, w - 2, h - 4, 6);
@@ -232,20 +128,7 @@ void instructions(cairo_t* cr, double w, double h, bool mouse) {
 
 // A share-row button: a rounded pill with a label.
 void cellButton(cairo_t* cr, double w, double h, Rgb fill, const char* label) {
-    roundedRect(cr, 0.5, 1.5, w - 1, h - 2, (h - 2) / 2);
-    color(cr, kInk, 0.3);
-    cairo_fill(cr);
-    roundedRect(cr, 0.5, 0.5, w - 1, h - 2, (h - 2) / 2);
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
-    cairo_pattern_add_color_stop_rgb(g, 0, std::min(1.0, fill.r + 0.06), std::min(1.0, fill.g + 0.06),
-                                     std::min(1.0, fill.b + 0.06));
-    cairo_pattern_add_color_stop_rgb(g, 1, fill.r, fill.g, fill.b);
-    cairo_set_source(cr, g);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(g);
-    color(cr, {1, 1, 1}, 0.8);
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
+    raisedButton(cr, w, h, (h - 2) / 2, fill);
     centredText(cr, label, w / 2, h / 2 - 0.5, 14, {1, 1, 1});
 }
 
@@ -272,12 +155,6 @@ void tile(cairo_t* cr, double s, Rgb fill, const std::function<void(cairo_t*, do
     cairo_fill(cr);
     symbol(cr, s);
 }
-
-struct Artwork {
-    const char* name;
-    double width, height;
-    std::function<void(cairo_t*, double, double)> draw;
-};
 
 std::vector<Artwork> artworks() {
     return {
@@ -601,6 +478,14 @@ bool drawSvg(const Artwork& art, double side, const std::string& file) {
     return true;
 }
 
+// Every drawing at scales 1 and 2 into folder; false as drawPng.
+bool drawAll(const std::vector<Artwork>& drawings, const std::string& folder) {
+    for (const Artwork& art : drawings)
+        for (int scale : {1, 2})
+            if (!drawPng(art, scale, folder + "/" + art.name + (scale == 2 ? "@2x" : "") + ".png")) return false;
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -608,11 +493,12 @@ int main(int argc, char** argv) {
     if (!output) return 1;
     const std::string folder = *output;
     const std::vector<Artwork> all = artworks();
-    for (const Artwork& art : all) {
-        for (int scale : {1, 2}) {
-            if (!drawPng(art, scale, folder + "/" + art.name + (scale == 2 ? "@2x" : "") + ".png")) return 1;
-        }
-    }
+    if (!drawAll(all, folder)) return 1;
+    // The maker's promotion screens find theirs in a bundle folder of their own.
+    const std::string promotions = folder + "/VLQPromotions.bundle";
+    std::error_code made;
+    std::filesystem::create_directories(promotions, made);
+    if (made || !drawAll(promotionArtworks(), promotions)) return 1;
     // The application icon at the sizes desktops and software centres look for.
     const Artwork& icon =
         *std::find_if(all.begin(), all.end(), [](const Artwork& art) { return std::string(art.name) == "mugzap"; });

@@ -12,6 +12,7 @@
 #include "platform/graphics/context.h"
 #include "platform/runtime/main_queue.h"
 #include "platform/views/gesture_dispatch.h"
+#include "bench/window_frame.h"
 
 namespace {
 
@@ -59,12 +60,7 @@ void BM_DragFrame(benchmark::State& state) {
     for (auto _ : state) {
         step = step >= 40 ? 0 : step + 1;
         scene.touches.panChanged({scene.grip.x + step, scene.grip.y}, {step, step / 2});
-        BitmapContext context = BitmapContext::bitmapContext(pw, ph);
-        context.translateCTM(0, static_cast<float>(ph));
-        context.scaleCTM(1, -1);
-        context.scaleCTM(static_cast<float>(density), static_cast<float>(density));
-        scene.host.window()->renderPresentationInContext(context, scene.host.animator(), MainQueue::now());
-        Image frame = context.makeImage();
+        Image frame = bench::drawWindowFrame(*scene.host.window(), scene.host.animator(), kWindow, density);
         benchmark::DoNotOptimize(frame.bitmap().row(0));
     }
     state.SetLabel(std::to_string(pw) + "x" + std::to_string(ph) + " pixels");

@@ -6,7 +6,7 @@ layers below it, never one above:
 
     app
     sharing, info, editor, social, sdk, ui,
-    photo_sources                           (screens and clients)
+    photo_sources, promotions               (screens and clients)
     imaging, crypto, analytics, artwork
     platform
 
@@ -22,7 +22,7 @@ import sys
 
 LAYERS = {
     "app": 4,
-    "sharing": 3, "info": 3, "editor": 3, "social": 3, "sdk": 3, "ui": 3, "photo_sources": 3,
+    "sharing": 3, "info": 3, "editor": 3, "social": 3, "sdk": 3, "ui": 3, "photo_sources": 3, "promotions": 3,
     "imaging": 2, "crypto": 2, "analytics": 2, "artwork": 2,
     "platform": 1,
 }

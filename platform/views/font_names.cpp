@@ -9,6 +9,10 @@ std::string fontDescriptionFor(const std::string& fontName) {
     if (fontName == "HelveticaNeueLTStd-BdCn") return fontFamilyFor(fontName) + " Bold";
     if (fontName == kSystemFont) return "Sans";
     if (fontName == kBoldSystemFont) return "Sans Bold";
+    // The maker's promotion screens name the faces of their phone; the desktop's sans stands in.
+    if (fontName == "HelveticaNeue") return "Sans";
+    if (fontName == "HelveticaNeue-Medium") return "Sans Medium";
+    if (fontName == "HelveticaNeue-Bold") return "Sans Bold";
     return fontName;
 }
 
