@@ -71,9 +71,11 @@ protected:
     }
     float windowHeight() const { return home->screen().window->bounds().size.height; }
     bool drawerAt(float y) {
-        // At rest there: the bar's glowing button keeps the animator busy elsewhere.
+        // At rest there and taking touches again (a bounce passes through its resting place): the
+        // bar's glowing button keeps the animator busy elsewhere.
         return run([&] {
-            return drawer() && drawer()->frame().origin.y == y && !animator.isAnimating(*drawer(), MainQueue::now());
+            return drawer() && drawer()->frame().origin.y == y && drawer()->isUserInteractionEnabled() &&
+                   !animator.isAnimating(*drawer(), MainQueue::now());
         });
     }
 
