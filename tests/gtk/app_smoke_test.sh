@@ -13,6 +13,8 @@ shift  # --
 rm -f "$out"
 # Pictures saved by an earlier run must not stand in for this run's.
 if [[ -n "${XDG_PICTURES_DIR:-}" ]]; then rm -rf "$XDG_PICTURES_DIR/Mugzap"; fi
+# Nor may photos an earlier run downloaded from a stand-in (kept in the response cache).
+if [[ -n "${XDG_CACHE_HOME:-}" ]]; then rm -f "$XDG_CACHE_HOME"/mugzap/responses.sqlite*; fi
 mkdir -p "$(dirname "$out")"
 log=$(mktemp)
 # Preferences of their own for every run (prompts, counters, first-use instructions), so that

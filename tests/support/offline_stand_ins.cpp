@@ -18,6 +18,7 @@ OfflineStandIns::OfflineStandIns(const std::set<std::string>& services, bool kee
         options.appSecret = kFacebookAppSecret;
         options.port = kOfflineGraphPort;
         options.keepPosts = keepPosts;
+        options.fullSizePhotoFile = MUGZAP_SAMPLE_PHOTO;
         graph_ = std::make_unique<GraphStandIn>(options);
         if (graph_->port() != kOfflineGraphPort)
             throw std::runtime_error("the Graph stand-in cannot listen on port " + std::to_string(kOfflineGraphPort));

@@ -2,7 +2,8 @@
 // The stand-ins of every outside service, on the ports the offline build of
 // the application is compiled against: the Graph API with its login dialog,
 // Twitter, the maker's backend, and the affiliate click service with the
-// store's pages. Throws when a port is taken.
+// store's pages. The Graph stand-in serves the bundled sample as every
+// full-size photo. Throws when a port is taken.
 
 #include <memory>
 #include <set>
