@@ -10,8 +10,8 @@ smoke=$1 driver=$2 shots=$3
 XDG_DATA_HOME=$(mktemp -d)
 export XDG_DATA_HOME
 trap 'rm -rf "$XDG_DATA_HOME"' EXIT
-bash "$smoke" "$driver" "$shots/promotion-interstitial.png" -- --promotions interstitial wait-home "wait 1" \
-  "snapshot $shots/promotion-grid-opened.png" "tap 339,17" "wait 1.5" "snapshot $shots/promotion-interstitial.png"
+bash "$smoke" "$driver" "$shots/promotion-interstitial.png" -- --promotions interstitial wait-home "wait 2.5" \
+  "snapshot $shots/promotion-grid-opened.png" "tap 339,17" "wait 2.5" "snapshot $shots/promotion-interstitial.png"
 bash "$smoke" "$driver" "$shots/promotion-drawer-pulled.png" -- --promotions none "wait 0.3" \
-  "snapshot $shots/promotion-handle-bouncing.png" wait-home "wait 1.2" "snapshot $shots/promotion-handle.png" \
-  "drag 150,578 0,-430" "wait 0.8" "snapshot $shots/promotion-drawer-pulled.png"
+  "snapshot $shots/promotion-handle-bouncing.png" wait-home "wait 2.5" "snapshot $shots/promotion-handle.png" \
+  "drag 150,578 0,-430" "wait 1.5" "snapshot $shots/promotion-drawer-pulled.png"
