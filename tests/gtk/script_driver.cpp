@@ -343,10 +343,11 @@ const std::map<std::string, ScriptDriver::StepKind>& ScriptDriver::stepKinds() {
         {"drag",
          {2,
           [](ScriptDriver& d, const Args& a) -> Poll {
-              SceneWidget* scene = d.topScene();
-              const Point from = parsePoint(a[0]), by = parsePoint(a[1]);
-              if (!scene || !scene->drag(from, by)) d.fail("nothing on screen can be dragged at " + a[0]);
-              return done();
+              // Waits until something there takes the drag: a view still moving in takes no touches.
+              return [&d, from = parsePoint(a[0]), by = parsePoint(a[1])] {
+                  SceneWidget* scene = d.topScene();
+                  return scene && scene->drag(from, by);
+              };
           }}},
         {"bar-button",
          {1,

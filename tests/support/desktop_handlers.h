@@ -2,7 +2,7 @@
 // The desktop's URI handlers as GIO finds them, in folders of a test's own:
 // XDG data and config folders under home, and optionally a stand-in handler
 // for one scheme that writes the URI it is given into home/"opened" (a desktop entry
-// writes its "%" twice).
+// writes its "%" twice), whole: it appears by a rename, so a reader never sees it half written.
 // GIO reads the folders once per process: each test runs in a process of its own (ctest).
 
 #include <cstdlib>
@@ -32,6 +32,7 @@ inline void useDesktopData(const std::filesystem::path& home, const std::string&
     writeFile(home / "data/applications/org.example.StandInHandler.desktop",
               "[Desktop Entry]\nType=Application\nName=Stand-in handler\nNoDisplay=true\n"
               "Exec=sh -c 'printf %%s \"$1\" > \"" +
+                  (home / "opened.part").string() + "\" && mv \"" + (home / "opened.part").string() + "\" \"" +
                   (home / "opened").string() + "\"' sh %u\nMimeType=" + mime + ";\n");
     writeFile(home / "data/applications/mimeinfo.cache",
               "[MIME Cache]\n" + mime + "=org.example.StandInHandler.desktop;\n");
