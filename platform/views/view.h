@@ -6,10 +6,12 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/graphics/context.h"
 #include "platform/graphics/geometry.h"
+#include "platform/views/accessibility.h"
 
 namespace mugzap {
 
@@ -66,6 +68,12 @@ public:
     void setMinimumHitSide(float side) { minimumHitSide_ = side; }
     // Where the view takes touches, in its bounds space: the bounds, grown to the minimum hit side.
     Rect hitArea() const;
+    // What screen readers and the keyboard know of the view (no role: not an element).
+    const Accessibility& accessibility() const { return accessibility_; }
+    void setAccessibility(AccessibleRole role, std::string label, std::string description = {}) {
+        accessibility_ = {role, std::move(label), std::move(description)};
+    }
+    void setAccessibilityLabel(std::string label) { accessibility_.label = std::move(label); }
 
     // The tree. A view added elsewhere leaves its old parent first.
     void addSubview(const std::shared_ptr<View>& view);
@@ -118,6 +126,7 @@ private:
     bool userInteractionEnabled_ = true;
     float minimumHitSide_ = 0;
     std::optional<Color> backgroundColor_;
+    Accessibility accessibility_;
     ViewContentMode contentMode_ = ViewContentMode::ScaleToFill;
     std::vector<std::shared_ptr<View>> subviews_;
     View* superview_ = nullptr;  // not owning: a parent outlives its attachment of us

@@ -50,6 +50,38 @@ TEST(View, ConvertsPointsThroughTransforms) {
     EXPECT_EQ(child->convertPointFromView({150, 100}, root.get()), (Point{75, 50}));
 }
 
+TEST(View, AccessibleElementsInTreeOrderWithRootFramesSkippingHiddenSubtrees) {
+    auto root = View::make(Rect(0, 0, 320, 480));
+    auto panel = View::make(Rect(100, 200, 100, 100));
+    panel->setAccessibility(AccessibleRole::Group, "Panel");
+    auto button = View::make(Rect(10, 10, 20, 20));
+    button->setAccessibility(AccessibleRole::Button, "Share", "Posts the photo");
+    auto plain = View::make(Rect(0, 0, 5, 5));
+    auto hidden = View::make(Rect(0, 0, 50, 50));
+    hidden->setHidden(true);
+    auto inHidden = View::make(Rect(0, 0, 10, 10));
+    inHidden->setAccessibility(AccessibleRole::Button, "Gone");
+    hidden->addSubview(inHidden);
+    auto clear = View::make(Rect(0, 0, 50, 50));
+    clear->setAlpha(0);
+    clear->setAccessibility(AccessibleRole::Label, "Invisible");
+    panel->addSubview(button);
+    panel->addSubview(plain);
+    root->addSubview(panel);
+    root->addSubview(hidden);
+    root->addSubview(clear);
+
+    const auto elements = accessibleElements(*root);
+    ASSERT_EQ(elements.size(), 2u);
+    EXPECT_EQ(elements[0].view, panel.get());
+    EXPECT_EQ(elements[1].view, button.get());
+    EXPECT_EQ(elements[1].accessibility.label, "Share");
+    EXPECT_EQ(elements[1].accessibility.description, "Posts the photo");
+    EXPECT_EQ(elements[1].frame, Rect(110, 210, 20, 20));
+    EXPECT_TRUE(isFocusableRole(elements[1].accessibility.role));
+    EXPECT_FALSE(isFocusableRole(elements[0].accessibility.role));
+}
+
 TEST(ImageWithView, TruncatesTheWidthAndDrawsUpright) {
     auto v = View::make(Rect(0, 0, 99.6f, 10));
     EXPECT_EQ(imaging::imageWithView(*v).pixelWidth(), 99);
