@@ -57,6 +57,8 @@ public:
 
     // The user-space transform, relative to the context's own origin and y direction.
     AffineTransform ctm() const;
+    // From user space to the bitmap's pixels, origin top-left, y downwards, whatever the context's kind.
+    AffineTransform deviceTransform() const;
     void translateCTM(float x, float y);
     void scaleCTM(float sx, float sy);
     void rotateCTM(float angle);
@@ -95,6 +97,9 @@ public:
     // Draws the image's stored bitmap, its top row at rect's maximum y.
     void drawImage(const Rect& rect, const Bitmap& bitmap);
     void drawImage(const Rect& rect, const Image& image) { drawImage(rect, image.bitmap()); }
+    // Copies a bitmap, unscaled, onto the context's pixels with its top-left pixel at (x, y)
+    // (origin top-left, y downwards), through the clip, at the context's alpha times alpha.
+    void drawBitmapAtPixel(const Bitmap& bitmap, int x, int y, float alpha = 1);
     void drawRadialGradient(const std::vector<GradientStop>& stops, Point startCenter, float startRadius,
                             Point endCenter, float endRadius, unsigned options);
 

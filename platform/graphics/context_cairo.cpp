@@ -124,6 +124,12 @@ AffineTransform BitmapContext::ctm() const {
     return fromCairo(m).concat(state_->base.inverted());
 }
 
+AffineTransform BitmapContext::deviceTransform() const {
+    cairo_matrix_t m;
+    cairo_get_matrix(state_->cairo.get(), &m);
+    return fromCairo(m);
+}
+
 void BitmapContext::translateCTM(float x, float y) { cairo_translate(state_->cairo.get(), x, y); }
 void BitmapContext::scaleCTM(float sx, float sy) { cairo_scale(state_->cairo.get(), sx, sy); }
 void BitmapContext::rotateCTM(float angle) { concatCTM(AffineTransform::makeRotation(angle)); }
@@ -293,6 +299,26 @@ void BitmapContext::drawImage(const Rect& rect, const Bitmap& bitmap) {
     if (state_->paint().alpha < 1) {
         cairo_clip(cr);
         cairo_paint_with_alpha(cr, state_->paint().alpha);
+    } else {
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+}
+
+void BitmapContext::drawBitmapAtPixel(const Bitmap& bitmap, int x, int y, float alpha) {
+    if (bitmap.isEmpty()) return;
+    cairo_t* cr = state_->cairo.get();
+    SurfacePtr surface = wrapForReading(bitmap);
+    const double opacity = std::clamp(static_cast<double>(alpha) * state_->paint().alpha, 0.0, 1.0);
+    cairo_save(cr);
+    // Whole pixels, no transform: cairo copies the rows straight across.
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, surface.get(), x, y);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, x, y, bitmap.width(), bitmap.height());
+    if (opacity < 1) {
+        cairo_clip(cr);
+        cairo_paint_with_alpha(cr, opacity);
     } else {
         cairo_fill(cr);
     }

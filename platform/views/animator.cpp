@@ -68,6 +68,10 @@ ViewPresentation Animator::presentation(const View& view, double now) const {
     return modelOf(view);
 }
 
+void Animator::removeAllAnimations(const View& view) {
+    std::erase_if(tracks_, [&](const Track& t) { return t.view.expired() || t.view.lock().get() == &view; });
+}
+
 bool Animator::isAnimating(double now) const {
     return std::any_of(tracks_.begin(), tracks_.end(),
                        [now](const Track& t) { return !t.view.expired() && now < t.start + t.duration; });

@@ -34,6 +34,8 @@ public:
     // The view's presentation at time now (MainQueue::now()): between its
     // values before and after the changes, on an ease-in-ease-out curve.
     ViewPresentation presentation(const View& view, double now) const;
+    // The view's running animations end at once: it shows its model values (their completions still run).
+    void removeAllAnimations(const View& view);
     bool isAnimating(double now) const;
     // Whether root or a view below it is moving at time now.
     bool isAnimating(const View& root, double now) const;

@@ -86,7 +86,10 @@ void ImageView::drawContentOnScreen(BitmapContext& context) const {
     const double ph = std::round(rect.height() * std::hypot(ctm.c, ctm.d));
     const Bitmap& full = image_.bitmap();
     const bool reduced = pw >= 1 && ph >= 1 && pw < full.width() * 0.75 && ph < full.height() * 0.75;
-    if (!reduced) {
+    // A small picture shown at another size (a thumbnail on a dense screen) is scaled once too.
+    const bool small = pw >= 1 && ph >= 1 && pw * ph <= kSmallRenditionPixels &&
+                       (static_cast<int>(pw) != full.width() || static_cast<int>(ph) != full.height());
+    if (!reduced && !small) {
         drawContent(context);
         return;
     }
@@ -97,7 +100,17 @@ void ImageView::drawContentOnScreen(BitmapContext& context) const {
         drawImageUpright(scaled, image_, Rect(0, 0, static_cast<float>(pw), static_cast<float>(ph)));
         rendition_ = scaled.makeImage();
     }
+    // Upright and unstretched on the device: the scaled copy goes on as whole pixels.
+    const AffineTransform device = context.deviceTransform();
+    if (device.b == 0 && device.c == 0 && device.a > 0 && device.d > 0) {
+        const Point origin = device.apply(rect.origin);
+        context.drawBitmapAtPixel(rendition_.bitmap(), static_cast<int>(std::lround(origin.x)),
+                                  static_cast<int>(std::lround(origin.y)));
+        return;
+    }
     drawImageUpright(context, rendition_, rect);
 }
+
+bool ImageView::drawsInOnePass() const { return subviews().empty() && !backgroundColor(); }
 
 }  // namespace mugzap

@@ -18,15 +18,21 @@ public:
     void setImage(Image image) {
         image_ = std::move(image);
         rendition_ = {};
+        setNeedsDisplay();
     }
 
 protected:
     void drawContent(BitmapContext& context) const override;
-    // Reduced images are drawn from a copy scaled once to the size they show at, so that
-    // frames stay cheap while nothing about the image's size on screen changes.
+    // Reduced images, and small ones shown at another size, are drawn from a copy scaled once to
+    // the size they show at, so that frames stay cheap while nothing about the image's size on screen changes.
     void drawContentOnScreen(BitmapContext& context) const override;
+    // A lone picture: its opacity goes straight onto the image.
+    bool drawsInOnePass() const override;
 
 private:
+    // Up to this many device pixels, a picture shown at another size than its own is scaled once.
+    static constexpr double kSmallRenditionPixels = 512.0 * 512.0;
+
     Image image_;
     mutable Image rendition_;  // main thread only: on-screen frames are drawn there
 };

@@ -1,6 +1,7 @@
 #include "platform/views/view.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/views/animator.h"
 #include "platform/views/gesture_recognizer.h"
@@ -8,6 +9,13 @@
 namespace mugzap {
 
 std::shared_ptr<View> View::make(const Rect& frame) { return std::make_shared<View>(frame); }
+
+// The bitmap of a rasterised view: its drawing bounds at a pixel density.
+struct View::Raster {
+    std::shared_ptr<const Bitmap> pixels;
+    float scale = 0;
+    Rect area;
+};
 
 View::View(const Rect& frame) { setFrame(frame); }
 
@@ -31,6 +39,11 @@ Rect View::hitArea() const {
 void View::setFrame(const Rect& frame) {
     center_ = {frame.midX(), frame.midY()};
     bounds_.size = {frame.width(), frame.height()};
+    superviewNeedsDisplay();
+}
+
+void View::setNeedsDisplay() {
+    for (const View* v = this; v; v = v->superview_) v->raster_.reset();
 }
 
 void View::addSubview(const std::shared_ptr<View>& view) { insertSubviewAtIndex(view, subviews_.size()); }
@@ -42,6 +55,7 @@ void View::insertSubviewAtIndex(const std::shared_ptr<View>& view, std::size_t i
     index = std::min(index, subviews_.size());
     subviews_.insert(subviews_.begin() + static_cast<long>(index), keep);
     keep->superview_ = this;
+    setNeedsDisplay();
 }
 
 void View::removeFromSuperview() {
@@ -51,12 +65,14 @@ void View::removeFromSuperview() {
     auto& siblings = parent->subviews_;
     siblings.erase(std::remove_if(siblings.begin(), siblings.end(), [this](const auto& v) { return v.get() == this; }),
                    siblings.end());
+    parent->setNeedsDisplay();
 }
 
 void View::bringSubviewToFront(const View& view) {
     auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](const auto& v) { return v.get() == &view; });
     if (it == subviews_.end()) return;
     std::rotate(it, it + 1, subviews_.end());
+    setNeedsDisplay();
 }
 
 View* View::viewWithTag(int tag) {
@@ -111,25 +127,42 @@ void View::removeGestureRecognizer(const GestureRecognizer& recognizer) {
 
 void View::drawContent(BitmapContext&) const {}
 
-void View::renderInContext(BitmapContext& context) const { render(context, nullptr, 0); }
+void View::renderInContext(BitmapContext& context) const { render(context, nullptr, 0, false); }
 
 void View::renderPresentationInContext(BitmapContext& context, const Animator& animator, double now) const {
-    render(context, &animator, now);
+    render(context, &animator, now, true);
 }
 
-void View::render(BitmapContext& context, const Animator* animator, double now) const {
+void View::render(BitmapContext& context, const Animator* animator, double now, bool rasterOk) const {
     const float alpha = animator ? animator->presentation(*this, now).alpha : alpha_;
     if (hidden_ || alpha <= 0) return;
-    context.saveGState();
+    if (animator && shouldRasterize_ && rasterOk && drawRaster(context, *animator, now, alpha)) return;
+    if (alpha < 1 && drawsInOnePass()) {
+        context.saveGState();
+        context.setAlpha(context.alpha() * alpha);
+        renderLayer(context, animator, now, rasterOk);
+        context.restoreGState();
+        return;
+    }
     const bool layered = alpha < 1;
     if (layered) context.beginTransparencyLayer();
+    renderLayer(context, animator, now, rasterOk);
+    if (layered) context.endTransparencyLayer(alpha);
+}
+
+void View::renderLayer(BitmapContext& context, const Animator* animator, double now, bool rasterOk) const {
+    context.saveGState();
     if (backgroundColor_ && backgroundColor_->alpha > 0) {
         context.setFillColor(*backgroundColor_);
-        context.fillRect(bounds_);
+        context.beginPath();
+        if (cornerRadius_ > 0) context.addRoundedRect(bounds_, cornerRadius_);
+        else context.addRect(bounds_);
+        context.fillPath();
     }
     if (clipsToBounds_) {
         context.beginPath();
-        context.addRect(bounds_);
+        if (cornerRadius_ > 0) context.addRoundedRect(bounds_, cornerRadius_);
+        else context.addRect(bounds_);
         context.clip();
     }
     if (animator) drawContentOnScreen(context);
@@ -151,11 +184,34 @@ void View::render(BitmapContext& context, const Animator* animator, double now) 
         } else {
             context.concatCTM(sub->toSuperview());
         }
-        sub->render(context, animator, now);
+        sub->render(context, animator, now, rasterOk);
         context.restoreGState();
     }
-    if (layered) context.endTransparencyLayer(alpha);
     context.restoreGState();
+}
+
+bool View::drawRaster(BitmapContext& context, const Animator& animator, double now, float alpha) const {
+    // Only an upright, unstretched placement is a plain copy of the bitmap's pixels.
+    const AffineTransform device = context.deviceTransform();
+    const bool plain = device.b == 0 && device.c == 0 && device.a > 0 && device.a == device.d;
+    if (!plain || animator.isAnimating(*this, now)) {
+        raster_.reset();
+        return false;
+    }
+    const float scale = device.a;
+    const Rect area = drawingBounds();
+    if (!raster_ || raster_->scale != scale || !(raster_->area == area)) {
+        BitmapContext offscreen = BitmapContext::imageContext({area.width() * scale, area.height() * scale});
+        offscreen.scaleCTM(scale, scale);
+        offscreen.translateCTM(-area.minX(), -area.minY());
+        renderLayer(offscreen, &animator, now, false);
+        raster_ = std::make_unique<Raster>(Raster{offscreen.makeImage().sharedBitmap(), scale, area});
+    }
+    // To the nearest whole pixel: half a pixel off is not seen, and a copy at whole pixels keeps it sharp.
+    const Point origin = device.apply(area.origin);
+    context.drawBitmapAtPixel(*raster_->pixels, static_cast<int>(std::lround(origin.x)),
+                              static_cast<int>(std::lround(origin.y)), alpha);
+    return true;
 }
 
 }  // namespace mugzap

@@ -43,23 +43,65 @@ public:
     // Sets the centre and the bounds' size from the rectangle.
     void setFrame(const Rect& frame);
     const Rect& bounds() const { return bounds_; }
-    void setBounds(const Rect& bounds) { bounds_ = bounds; }
+    void setBounds(const Rect& bounds) {
+        bounds_ = bounds;
+        setNeedsDisplay();
+    }
     Point center() const { return center_; }
-    void setCenter(Point center) { center_ = center; }
+    void setCenter(Point center) {
+        center_ = center;
+        superviewNeedsDisplay();
+    }
     const AffineTransform& transform() const { return transform_; }
-    void setTransform(const AffineTransform& transform) { transform_ = transform; }
+    void setTransform(const AffineTransform& transform) {
+        transform_ = transform;
+        superviewNeedsDisplay();
+    }
 
     int tag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
     float alpha() const { return alpha_; }
-    void setAlpha(float alpha) { alpha_ = alpha; }
+    void setAlpha(float alpha) {
+        alpha_ = alpha;
+        setNeedsDisplay();
+    }
     bool isHidden() const { return hidden_; }
-    void setHidden(bool hidden) { hidden_ = hidden; }
+    void setHidden(bool hidden) {
+        hidden_ = hidden;
+        setNeedsDisplay();
+    }
     bool clipsToBounds() const { return clipsToBounds_; }
-    void setClipsToBounds(bool clips) { clipsToBounds_ = clips; }
+    void setClipsToBounds(bool clips) {
+        clipsToBounds_ = clips;
+        setNeedsDisplay();
+    }
+    // Rounds the corners of the background and, for a view that clips, of the clip.
+    float cornerRadius() const { return cornerRadius_; }
+    void setCornerRadius(float radius) {
+        cornerRadius_ = radius;
+        setNeedsDisplay();
+    }
     // No colour, or a colour with alpha 0, is clear.
     const std::optional<Color>& backgroundColor() const { return backgroundColor_; }
-    void setBackgroundColor(std::optional<Color> color) { backgroundColor_ = color; }
+    void setBackgroundColor(std::optional<Color> color) {
+        backgroundColor_ = color;
+        setNeedsDisplay();
+    }
+    // A rasterised view is drawn in on-screen frames from a bitmap of itself and its subtree,
+    // made at the pixel density it is drawn at and kept while nothing in it moves: a scrolled
+    // view then copies pixels instead of drawing its subtree again. It is drawn live while
+    // its transform is not a plain scale and move, or while a view in it is animated. What is
+    // kept is its drawing bounds. Views whose content changes outside the setters here (an
+    // image view's image) call setNeedsDisplay.
+    bool shouldRasterize() const { return shouldRasterize_; }
+    void setShouldRasterize(bool rasterize) {
+        shouldRasterize_ = rasterize;
+        setNeedsDisplay();
+    }
+    // What this view shows changed: it and the rasterised views around it are drawn afresh.
+    void setNeedsDisplay();
+    // Whether the bitmap of a rasterised view is kept (for tests).
+    bool hasRaster() const { return raster_ != nullptr; }
     ViewContentMode contentMode() const { return contentMode_; }
     void setContentMode(ViewContentMode mode) { contentMode_ = mode; }
     bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
@@ -107,14 +149,31 @@ public:
     virtual bool isAnimatingContinuously() const { return false; }
 
 protected:
+    // Where the view and its subtree draw, in its bounds space: what a rasterised view keeps
+    // (a view that draws past its bounds, as a shadow does, says so).
+    virtual Rect drawingBounds() const { return bounds_; }
+    // Whether the view draws each of its pixels at most once (no background under content, no
+    // overlapping shapes, no subviews), so that a partly transparent view needs no layer of its own.
+    virtual bool drawsInOnePass() const { return false; }
     // The view's own content, in its bounds space, after the background.
     virtual void drawContent(BitmapContext& context) const;
     // The same for an on-screen frame, where a view may draw from what it kept of earlier frames.
     virtual void drawContentOnScreen(BitmapContext& context) const { drawContent(context); }
 
 private:
+    struct Raster;
+
     AffineTransform toSuperview() const;
-    void render(BitmapContext& context, const Animator* animator, double now) const;
+    // The view moved in its parent: the rasterised views around it are drawn afresh (its own bitmap still holds).
+    void superviewNeedsDisplay() {
+        if (superview_) superview_->setNeedsDisplay();
+    }
+    // rasterOk: rasterised views may draw from their bitmaps (not while one around them is being made).
+    void render(BitmapContext& context, const Animator* animator, double now, bool rasterOk) const;
+    // The background, the clip, the content and the subviews, at full opacity.
+    void renderLayer(BitmapContext& context, const Animator* animator, double now, bool rasterOk) const;
+    // Draws a rasterised view from its bitmap, made first when needed; false: it must be drawn live.
+    bool drawRaster(BitmapContext& context, const Animator& animator, double now, float alpha) const;
 
     Rect bounds_;
     Point center_;
@@ -123,6 +182,8 @@ private:
     float alpha_ = 1;
     bool hidden_ = false;
     bool clipsToBounds_ = false;
+    bool shouldRasterize_ = false;
+    float cornerRadius_ = 0;
     bool userInteractionEnabled_ = true;
     float minimumHitSide_ = 0;
     std::optional<Color> backgroundColor_;
@@ -131,6 +192,7 @@ private:
     std::vector<std::shared_ptr<View>> subviews_;
     View* superview_ = nullptr;  // not owning: a parent outlives its attachment of us
     std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;
+    mutable std::unique_ptr<Raster> raster_;  // main thread only: on-screen frames are drawn there
 };
 
 }  // namespace mugzap

@@ -126,6 +126,92 @@ TEST(ImageWithView, SubviewsDrawWithTransformsAlphaClippingAndContentModes) {
     EXPECT_EQ(contentRect(ViewContentMode::ScaleAspectFit, {40, 20}, Rect(0, 0, 20, 20)), Rect(0, 5, 20, 10));
 }
 
+TEST(View, CornerRadiusRoundsTheBackgroundAndTheClip) {
+    auto root = View::make(Rect(0, 0, 40, 20));
+    root->setBackgroundColor(Color{0, 0, 1, 1});
+    // Left: a rounded red background; right: a rounded clip over a green subview that fills it.
+    auto filled = View::make(Rect(0, 0, 20, 20));
+    filled->setBackgroundColor(Color{1, 0, 0, 1});
+    filled->setCornerRadius(6);
+    auto clipping = View::make(Rect(20, 0, 20, 20));
+    clipping->setClipsToBounds(true);
+    clipping->setCornerRadius(6);
+    auto inside = View::make(Rect(0, 0, 20, 20));
+    inside->setBackgroundColor(Color{0, 1, 0, 1});
+    clipping->addSubview(inside);
+    root->addSubview(filled);
+    root->addSubview(clipping);
+    const Bitmap b = imaging::imageWithView(*root).bitmap();
+    EXPECT_EQ(b.pixel(0, 0), (Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(b.pixel(10, 0), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(b.pixel(39, 19), (Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(b.pixel(30, 19), (Rgba{0, 255, 0, 255}));
+}
+
+// A view whose drawing follows a colour the view does not report changing.
+class SwatchView : public View {
+public:
+    using View::View;
+    Color colour{1, 0, 0, 1};
+
+protected:
+    void drawContent(BitmapContext& context) const override {
+        context.setFillColor(colour);
+        context.fillRect(bounds());
+    }
+};
+
+// A frame as an on-screen host draws it, at a pixel density.
+Bitmap onScreenFrame(const View& root, const Animator& animator, int density) {
+    BitmapContext context = BitmapContext::imageContext(
+        {root.bounds().width() * static_cast<float>(density), root.bounds().height() * static_cast<float>(density)});
+    context.scaleCTM(static_cast<float>(density), static_cast<float>(density));
+    root.renderPresentationInContext(context, animator, MainQueue::now());
+    return context.makeImage().bitmap();
+}
+
+TEST(View, ARasterisedViewIsCopiedFromItsBitmapUntilItChangesOrMoves) {
+    MainQueue& queue = MainQueue::shared();
+    Animator animator(queue);
+    auto root = View::make(Rect(0, 0, 30, 30));
+    root->setBackgroundColor(Color{1, 1, 1, 1});
+    auto swatch = std::make_shared<SwatchView>(Rect(10, 10, 10, 10));
+    swatch->setShouldRasterize(true);
+    root->addSubview(swatch);
+    const Rgba red{255, 0, 0, 255}, green{0, 255, 0, 255}, white{255, 255, 255, 255};
+
+    EXPECT_EQ(onScreenFrame(*root, animator, 2).pixel(30, 30), red);
+    EXPECT_TRUE(swatch->hasRaster());
+    // A change the view does not report: the kept bitmap still shows; told, it draws afresh.
+    swatch->colour = {0, 1, 0, 1};
+    EXPECT_EQ(onScreenFrame(*root, animator, 2).pixel(30, 30), red);
+    swatch->setNeedsDisplay();
+    EXPECT_EQ(onScreenFrame(*root, animator, 2).pixel(30, 30), green);
+    // Moved, it is copied to its new place; at another density the bitmap is made again for it.
+    swatch->setCenter({5, 5});
+    const Bitmap moved = onScreenFrame(*root, animator, 1);
+    EXPECT_EQ(moved.pixel(2, 2), green);
+    EXPECT_EQ(moved.pixel(15, 15), white);
+    // Headless renderings draw the tree itself.
+    swatch->colour = {0, 0, 1, 1};
+    EXPECT_EQ(imaging::imageWithView(*root).bitmap().pixel(2, 2), (Rgba{0, 0, 255, 255}));
+
+    // While a view in it is animated it is drawn live, and the bitmap is made again afterwards.
+    auto veil = View::make(Rect(0, 0, 10, 10));
+    veil->setBackgroundColor(Color{1, 1, 1, 1});
+    veil->setAlpha(0);
+    swatch->addSubview(veil);
+    bool finished = false;
+    animator.animate(
+        *swatch, 0.2, [&] { veil->setAlpha(1); }, [&](bool) { finished = true; });
+    const Bitmap fading = onScreenFrame(*root, animator, 1);
+    EXPECT_FALSE(swatch->hasRaster());
+    EXPECT_LT(fading.pixel(2, 2).r, 250);
+    ASSERT_TRUE(queue.runUntil([&] { return finished; }, 5));
+    EXPECT_EQ(onScreenFrame(*root, animator, 1).pixel(2, 2), white);
+    EXPECT_TRUE(swatch->hasRaster());
+}
+
 TEST(Animator, ModelChangesAtOnceAndTheCompletionWaitsForTheDuration) {
     MainQueue& queue = MainQueue::shared();
     Animator animator(queue);
