@@ -41,6 +41,8 @@ void GridViewController::viewDidLoad() {
     background_->setContentMode(ViewContentMode::ScaleAspectFill);
     background_->setClipsToBounds(true);
     background_->setUserInteractionEnabled(false);
+    // Scaled to the window once, then copied under every frame of the scrolling grid.
+    background_->setShouldRasterize(true);
     view_->addSubview(background_);
 
     collectionView_ = makeItemScrollView(*view_, services_.animator, shared_from_this(), &GridViewController::cellFor,
@@ -159,7 +161,7 @@ void GridViewController::layoutGrid() {
 
 std::shared_ptr<View> GridViewController::cellFor(std::size_t item, std::shared_ptr<View> reusable) {
     auto cell = std::dynamic_pointer_cast<FBImageCell>(reusable);
-    if (!cell) cell = FBImageCell::make(services_.imageLoader, Rect({0, 0}, layout_.itemSize));
+    if (!cell) cell = FBImageCell::make(services_.imageLoader, Rect({0, 0}, layout_.itemSize), services_.animator);
     cell->setSelected(false);
     cell->setImageURL(imageThumbURLs_[item]);
     return cell;

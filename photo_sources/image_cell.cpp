@@ -10,6 +10,7 @@ namespace {
 constexpr float kThumbnailMargin = 5;
 constexpr float kLabelWidth = 251;
 constexpr float kLabelFontSize = 20;
+constexpr float kThumbnailCornerRadius = 3;
 }  // namespace
 
 std::shared_ptr<ImageCell> ImageCell::make(KTImageLoader* loader, const Rect& frame) {
@@ -21,6 +22,9 @@ ImageCell::ImageCell(KTImageLoader* loader, const Rect& frame) : View(frame), lo
     imageView_ = ImageView::make();
     imageView_->setContentMode(ViewContentMode::ScaleAspectFill);
     imageView_->setClipsToBounds(true);
+    imageView_->setCornerRadius(kThumbnailCornerRadius);
+    // Rows scroll by often: the rounded thumbnail is copied from its bitmap, not clipped anew each frame.
+    imageView_->setShouldRasterize(true);
     imageView_->setUserInteractionEnabled(false);
     addSubview(imageView_);
     textLabel_ = Label::make();

@@ -1,6 +1,6 @@
 #pragma once
-// A row of the album and friends lists: a square thumbnail on the left and
-// the name beside it in bold. The thumbnail comes from the image loader; an
+// A row of the album and friends lists: a square thumbnail with rounded
+// corners on the left and the name beside it in bold. The thumbnail comes from the image loader; an
 // answer for another URL than the one the cell shows now (the cell was reused
 // meanwhile) is dropped.
 

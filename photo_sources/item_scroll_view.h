@@ -36,6 +36,8 @@ public:
     // The cell of an item in view, else nullptr.
     View* cellForItem(std::size_t item) const;
     std::vector<std::size_t> indexesForVisibleItems() const;
+    // Cells out of view kept for the next items that come in.
+    std::size_t reusableCellCount() const { return reusable_.size(); }
     std::optional<std::size_t> itemAtPoint(Point contentPoint) const;
     // Taps an item as the user would, when it is in view.
     void selectItem(std::size_t item);

@@ -1,7 +1,11 @@
 #include "photo_sources/grid_view_controller.h"
 
+#include <algorithm>
+
 #include "photo_sources/fb_image_cell.h"
+#include "photo_sources/image_cell.h"
 #include "tests/photo_sources/photo_sources_fixture.h"
+#include "tests/support/test_images.h"
 
 namespace mugzap {
 namespace {
@@ -177,6 +181,92 @@ TEST_F(GridTest, ACellWhoseDownloadWasDroppedAsksAgainWhenTheGridReloads) {
     EXPECT_EQ(cell->imageLayer()->image().size(), (Size{75, 75}));
     cell->setImageURL(url);
     ASSERT_TRUE(waitFor([&] { return cell->imageLayer()->image().size() == Size{100, 100}; }));
+}
+
+TEST_F(GridTest, AnsweredThumbnailsFadeInOverThePlaceholderWhichShowsAtOnce) {
+    const std::string url = standIn.baseURL() + "photo/fading-thumb.jpg";
+    // The image layer's alpha at the start of any animation it has (1: none).
+    auto fadeStart = [&](const FBImageCell& cell) {
+        return animator.presentation(*cell.imageLayer(), MainQueue::now() - 60).alpha;
+    };
+    // Downloaded for one cell, then answered from the cache for another: both fade in.
+    for (const char* answer : {"downloaded", "cached"}) {
+        auto cell = FBImageCell::make(&loader, Rect(0, 0, 75, 75), &animator);
+        cell->setImageURL(url);
+        EXPECT_EQ(cell->imageLayer()->image().size(), (Size{75, 75})) << answer;
+        EXPECT_EQ(fadeStart(*cell), 1) << answer;
+        ASSERT_TRUE(waitFor([&] { return cell->imageLayer()->image().size() == Size{100, 100}; })) << answer;
+        EXPECT_EQ(fadeStart(*cell), 0) << answer;
+        const double end = MainQueue::now() + FBImageCell::kImageFadeDuration;
+        EXPECT_EQ(animator.presentation(*cell->imageLayer(), end).alpha, 1) << answer;
+        // The placeholder lies under the fading picture, and goes when the fade is over.
+        ASSERT_EQ(cell->subviews().size(), 2u) << answer;
+        EXPECT_EQ(static_cast<ImageView&>(*cell->subviews()[0]).image().size(), (Size{75, 75})) << answer;
+        ASSERT_TRUE(waitFor([&] { return cell->subviews().size() == 1; })) << answer;
+    }
+    const auto requests = standIn.requests();
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), "GET /photo/fading-thumb.jpg"), 1);
+    // A cell reused while its picture fades shows the next placeholder at once.
+    auto cell = FBImageCell::make(&loader, Rect(0, 0, 75, 75), &animator);
+    cell->setImageURL(url);
+    ASSERT_TRUE(waitFor([&] { return cell->imageLayer()->image().size() == Size{100, 100}; }));
+    cell->setImageURL(standIn.baseURL() + "photo/next-thumb.jpg");
+    EXPECT_EQ(cell->imageLayer()->image().size(), (Size{75, 75}));
+    EXPECT_EQ(fadeStart(*cell), 1);
+    EXPECT_EQ(cell->subviews().size(), 1u);
+}
+
+// A frame as the on-screen host draws it (kept bitmaps and all), and the tree drawn afresh, at a density.
+Bitmap drawnAt(const View& root, const Animator* animator, float density) {
+    BitmapContext context =
+        BitmapContext::imageContext({root.bounds().width() * density, root.bounds().height() * density});
+    context.scaleCTM(density, density);
+    if (animator) root.renderPresentationInContext(context, *animator, MainQueue::now());
+    else root.renderInContext(context);
+    return context.makeImage().bitmap();
+}
+
+TEST(FBImageCell, IsCopiedFromItsBitmapShadowIncludedAsItDrawsLive) {
+    Animator animator(MainQueue::shared());
+    auto root = View::make(Rect(0, 0, 95, 95));
+    root->setBackgroundColor(Color{1, 1, 1, 1});
+    auto cell = FBImageCell::make(nullptr, Rect(10, 10, 75, 75), &animator);
+    cell->imageLayer()->setImage(Image(test::distinctPixels(30, 20)));
+    root->addSubview(cell);
+    for (const float density : {1.0f, 2.0f}) {
+        cell->setShouldRasterize(false);
+        const Bitmap live = drawnAt(*root, &animator, density);
+        EXPECT_FALSE(cell->hasRaster());
+        cell->setShouldRasterize(true);
+        const Bitmap copied = drawnAt(*root, &animator, density);
+        EXPECT_TRUE(cell->hasRaster());
+        // The same picture, but for the rounding of blending onto the bitmap first.
+        int worst = 0;
+        for (int y = 0; y < live.height(); ++y)
+            for (int x = 0; x < live.width(); ++x) {
+                const Rgba a = live.pixel(x, y), b = copied.pixel(x, y);
+                worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+            }
+        EXPECT_LE(worst, 2) << density;
+        // The shadow shows just outside the square.
+        EXPECT_LT(copied.pixel(static_cast<int>(8 * density), static_cast<int>(40 * density)).r, 250) << density;
+    }
+    // Selecting it turns the shadow orange in the next frame.
+    cell->setSelected(true);
+    const Rgba orange = drawnAt(*root, &animator, 1).pixel(8, 40);
+    EXPECT_GT(orange.r, orange.b + 10);
+}
+
+TEST(ImageCell, TheThumbnailsCornersAreRounded) {
+    auto cell = ImageCell::make(nullptr, Rect(0, 0, 320, 50));
+    cell->imageView().setImage(Image(test::solid(40, 40, {255, 0, 0, 255})));
+    // The thumbnail's square runs from (5, 5) to (45, 45), its corners cut by a radius of 3 points.
+    const Bitmap b = drawnAt(*cell, nullptr, 1);
+    EXPECT_GT(b.pixel(5, 5).g, 200);
+    EXPECT_GT(b.pixel(44, 44).g, 200);
+    EXPECT_EQ(b.pixel(25, 5), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(b.pixel(5, 25), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(b.pixel(7, 7), (Rgba{255, 0, 0, 255}));
 }
 
 TEST(FlowLayout, RowsSpacingAndFooter) {
