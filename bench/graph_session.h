@@ -16,6 +16,7 @@ inline test::GraphStandIn& standIn() {
     static test::GraphStandIn s([] {
         test::GraphStandIn::Options options;
         options.keepPosts = false;
+        options.unlistedAlbums = {{"album-1000", 1000}};
         return options;
     }());
     return s;

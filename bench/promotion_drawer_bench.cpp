@@ -7,8 +7,6 @@
 // shared, so the CPU time says what the frame itself costs.
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
@@ -17,6 +15,7 @@
 #include "platform/graphics/context.h"
 #include "platform/runtime/main_queue.h"
 #include "platform/views/gesture_dispatch.h"
+#include "bench/frame_times.h"
 #include "bench/window_frame.h"
 #include "promotions/vlq_promotion_grid_view_controller.h"
 #include "sdk/promotions/vlq_promotion_bundle.h"
@@ -28,12 +27,6 @@ using namespace mugzap;
 
 // The content area of the phone-shaped desktop window.
 constexpr Size kWindow{360, 596};
-
-double threadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 struct DraggedDrawer {
     MainQueue& queue = MainQueue::shared();
@@ -72,26 +65,18 @@ void BM_DrawerDragFrame(benchmark::State& state) {
     static DraggedDrawer scene;
     const int density = static_cast<int>(state.range(0));
     const int pw = static_cast<int>(kWindow.width) * density, ph = static_cast<int>(kWindow.height) * density;
-    std::vector<double> wall, cpu;
+    bench::FrameTimes times;
     float lift = 0;
     for (auto _ : state) {
-        const double startWall = MainQueue::now(), startCpu = threadSeconds();
+        times.start();
         // Up and down over most of the screen, so the whole grid passes.
         lift = lift >= 500 ? 20 : lift + 7;
         scene.touches.panChanged({scene.handle.x, scene.handle.y - lift}, {0, -lift});
         Image frame = bench::drawWindowFrame(*scene.host.window(), scene.host.animator(), kWindow, density);
         benchmark::DoNotOptimize(frame.bitmap().row(0));
-        wall.push_back(MainQueue::now() - startWall);
-        cpu.push_back(threadSeconds() - startCpu);
+        times.stop();
     }
-    auto median = [](std::vector<double> v) {
-        std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
-        return v[v.size() / 2];
-    };
-    state.counters["median_ms"] = median(wall) * 1e3;
-    state.counters["worst_ms"] = *std::max_element(wall.begin(), wall.end()) * 1e3;
-    state.counters["cpu_median_ms"] = median(cpu) * 1e3;
-    state.counters["cpu_worst_ms"] = *std::max_element(cpu.begin(), cpu.end()) * 1e3;
+    times.report(state);
     state.SetLabel(std::to_string(pw) + "x" + std::to_string(ph) + " pixels");
 }
 BENCHMARK(BM_DrawerDragFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);

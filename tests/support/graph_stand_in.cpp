@@ -273,7 +273,8 @@ HttpExchangeResponse GraphStandIn::route(const std::string& method, const std::s
     }
     if (edge == "picture") return picture(path);
     if (edge == "photos" && method == "GET") {
-        const auto count = photoCount(parts[0]);
+        const auto unlisted = options_.unlistedAlbums.find(parts[0]);
+        const auto count = unlisted != options_.unlistedAlbums.end() ? unlisted->second : photoCount(parts[0]);
         if (!count) return graphError("GraphMethodException", 100, "Unknown object " + parts[0]);
         const int limit = parameters.contains("limit") ? std::atoi(parameters["limit"].c_str()) : 25;
         const int offset = parameters.contains("offset") ? std::atoi(parameters["offset"].c_str()) : 0;

@@ -34,6 +34,9 @@ public:
         bool keepPosts = true;
         // A JPEG served as every full-size photo; none: a picture made for each photo.
         std::string fullSizePhotoFile;
+        // Albums (id → number of photos) whose photos are served but which the albums list leaves out,
+        // as a long album for the benchmarks.
+        std::map<std::string, int> unlistedAlbums;
     };
     struct Post {
         std::string path;
