@@ -9,20 +9,16 @@
 #include <fstream>
 #include <set>
 
-#include "analytics/usage_analytics.h"
 #include "platform/host/url_opening.h"
 #include "platform/runtime/main_queue.h"
-#include "platform/runtime/timers.h"
-#include "platform/storage/user_defaults.h"
 #include "platform/views/animator.h"
 #include "platform/views/label.h"
 #include "platform/views/table_view.h"
 #include "sharing/share_texts.h"
 #include "sharing/tweet_sheet.h"
 #include "social/graph/kt_facebook.h"
+#include "tests/app/shell_fixture.h"
 #include "tests/support/graph_stand_in.h"
-#include "tests/support/logged_events.h"
-#include "tests/support/temporary_directory.h"
 #include "tests/support/twitter_util_setup.h"
 #include "ui/photo_sharing_store.h"
 #include "ui/progress_overlay.h"
@@ -48,7 +44,9 @@ public:
     }
 };
 
-class InfoTest : public ::testing::Test {
+// The shell's headless services (queue, animator, alerts, URLs, defaults, analytics, overlay,
+// navigator, the store pages and follows asked for) with the info screen's own beside them.
+class InfoTest : public ::testing::Test, protected test::ShellFixture {
 protected:
     void SetUp() override {
         KTFacebookEnvironment environment;
@@ -60,8 +58,7 @@ protected:
 
     std::shared_ptr<InfoViewController> makeScreen() {
         InfoServices s;
-        s.context() = ScreenContext::of(queue, animator, alerts, urls, nullptr, defaults.get(), &analytics);
-        s.switchToAppStoreWithItunesID = [this](const std::string& id) { storePages.push_back(id); };
+        s.context() = screenContext();
         s.overlay = &overlay;
         s.navigator = &navigator;
         s.mail = &mail;
@@ -100,25 +97,14 @@ protected:
         EXPECT_EQ(overlay.picture(), picture);
         EXPECT_EQ(overlay.status(), status);
     }
-    std::vector<std::string> loggedNames() const { return test::loggedEventNames(analytics); }
 
-    test::TemporaryDirectory folder;
-    MainQueue& queue = MainQueue::shared();
-    Animator animator{queue};
-    HeadlessAlertPresenter alerts;
-    RecordingUrlOpener urls{{"http", "https"}};
-    UsageAnalytics analytics{folder.path() / "analytics.log"};
-    std::unique_ptr<UserDefaults> defaults = std::move(UserDefaults::open(folder.path() / "prefs.sqlite")).value();
-    ManualTimerSource timers;
-    ProgressOverlay overlay{[](std::function<void()> work) { work(); }, timers};
-    RecordingNavigator navigator;
     FakeMail mail;
     SmsUriComposer messages{urls};
     test::GraphStandIn graph;
     std::unique_ptr<KTFacebook> facebook;
     TwitterUtilServices twitter;
     std::vector<std::shared_ptr<TweetSheet>> sheets;
-    std::vector<std::string> storePages, follows, handedOff;
+    std::vector<std::string> handedOff;
     int significantEvents = 0;
 };
 
