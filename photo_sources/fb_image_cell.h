@@ -31,6 +31,8 @@ public:
     void setImageURL(const std::string& url);
     bool isSelected() const { return selected_; }
     void setSelected(bool selected) {
+        // Every refill of a cell unselects it: its bitmap stays unless the shadow changes.
+        if (selected == selected_) return;
         selected_ = selected;
         setNeedsDisplay();
     }

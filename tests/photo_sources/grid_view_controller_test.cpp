@@ -251,6 +251,9 @@ TEST(FBImageCell, IsCopiedFromItsBitmapShadowIncludedAsItDrawsLive) {
         // The shadow shows just outside the square.
         EXPECT_LT(copied.pixel(static_cast<int>(8 * density), static_cast<int>(40 * density)).r, 250) << density;
     }
+    // Unselecting a cell that is not selected (every refill does) keeps its bitmap.
+    cell->setSelected(false);
+    EXPECT_TRUE(cell->hasRaster());
     // Selecting it turns the shadow orange in the next frame.
     cell->setSelected(true);
     const Rgba orange = drawnAt(*root, &animator, 1).pixel(8, 40);
