@@ -32,10 +32,25 @@ std::filesystem::path VLQPromotionImages::folder() const {
     return cacheFolder.empty() ? cacheDirectory() : cacheFolder;
 }
 
+VLQBundleDecryptPass::VLQBundleDecryptPass(const VLQPromotionImages& images)
+    : keys_(std::make_shared<CWPasswordKeys>(images.password)), images_(images) {
+    images_.passKeys = keys_;
+}
+
+namespace {
+
+Result<std::vector<std::uint8_t>> decrypted(const std::vector<std::uint8_t>& encrypted,
+                                            const VLQPromotionImages& images) {
+    if (auto keys = images.passKeys.lock()) return CWDecryptor::decryptData(encrypted, std::move(keys));
+    return CWDecryptor::decryptData(encrypted, images.password);
+}
+
+}  // namespace
+
 Result<std::vector<std::uint8_t>> VLQPromotionImages::decryptFile(const std::filesystem::path& path) const {
     auto encrypted = readFile(path);
     if (!encrypted) return encrypted.error();
-    return CWDecryptor::decryptData(encrypted.value(), password);
+    return decrypted(encrypted.value(), *this);
 }
 
 Result<std::vector<std::uint8_t>> VLQPromotionImages::decryptFileThroughCache(const std::filesystem::path& path) const {
@@ -43,13 +58,13 @@ Result<std::vector<std::uint8_t>> VLQPromotionImages::decryptFileThroughCache(co
     if (!encrypted) return encrypted.error();
     auto digest = mugzap::digest(DigestAlgorithm::sha256, encrypted.value());
     const std::filesystem::path cache = folder();
-    if (!digest || cache.empty()) return CWDecryptor::decryptData(encrypted.value(), password);
+    if (!digest || cache.empty()) return decrypted(encrypted.value(), *this);
     static constexpr char kHex[] = "0123456789abcdef";
     std::string name = "decrypted-";
     for (const std::uint8_t byte : digest.value()) name.append({kHex[byte >> 4], kHex[byte & 15]});
     const std::filesystem::path copy = cache / name;
     if (auto cached = readFile(copy)) return cached;
-    auto plain = CWDecryptor::decryptData(encrypted.value(), password);
+    auto plain = decrypted(encrypted.value(), *this);
     if (plain) {
         std::error_code error;
         std::filesystem::create_directories(cache, error);
