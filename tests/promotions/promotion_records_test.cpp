@@ -4,6 +4,7 @@
 
 #include "crypto/decryptor.h"
 #include "crypto/encryptor.h"
+#include "platform/graphics/image.h"
 #include "platform/host/url_opening.h"
 #include "platform/storage/files.h"
 #include "sdk/promotions/vlq_localized_price.h"
@@ -49,6 +50,25 @@ TEST(PromotionRecords, InterstitialWithOnlyPortraitShotsUsesThemForLandscape) {
     ASSERT_EQ(landscape.size(), 1u);
     EXPECT_EQ(landscape[0].imageURL, "https://cdn.example/1.png");
     EXPECT_EQ(landscape[0].size, (Size{320, 480}));
+}
+
+// A loaded screenshot belongs to the place it came from: moved to a bundle that is not there, it is gone.
+TEST(PromotionRecords, AScreenshotsPictureGoesWithItsPlace) {
+    TemporaryDirectory folder;
+    std::filesystem::create_directories(folder.path() / "bundle");
+    auto promotion = VLQPromotionInterstitial::initWithDictionary(
+        {{"preloaded", true},
+         {"bundle_path", (folder.path() / "bundle").string()},
+         {"screenshots", {{"portrait", {{{"image_url", "shot.png"}, {"width", 320}, {"height", 480}}}}}}},
+        VLQPromotionImages{folder.path() / "cache"});
+    auto& shot = promotion->screenshots()[kVLQPortrait][0];
+    ASSERT_FALSE(shot.imageURL.empty());
+    shot.image = std::make_shared<const Image>(Bitmap(2, 2));
+    promotion->setBundlePath((folder.path() / "bundle").string());
+    EXPECT_TRUE(shot.image);  // the same place keeps it
+    promotion->setBundlePath((folder.path() / "gone").string());
+    EXPECT_EQ(shot.imageURL, "");
+    EXPECT_FALSE(shot.image);
 }
 
 TEST(PromotionRecords, EveryGridAppCarriesTheGridsPromotionID) {
