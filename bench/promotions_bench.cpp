@@ -3,8 +3,8 @@
 // Each encrypted file's keys cost two PBKDF2 derivations (10000 rounds each),
 // so the cold read is dominated by key derivation, not by AES; the bundle tool
 // gives every file of a bundle one salt pair, and one pass over the bundle
-// derives its keys once. The cryptor works on queues of its own: CPU time is
-// the whole process's.
+// derives its keys once, then decrypts the images a few side by side. The
+// cryptor works on queues of its own: CPU time is the whole process's.
 
 #include <benchmark/benchmark.h>
 
@@ -33,6 +33,7 @@ std::shared_ptr<mugzap::VLQPromotionGrid> preload() {
     const mugzap::VLQPromotionImages& images = pass.images();
     auto json = mugzap::vlqReadBundlePromotion(kBundle, images);
     if (!json) return nullptr;
+    mugzap::vlqDecryptBundleImages(kBundle, json.value(), pass);
     json.value()["preloaded"] = true;
     json.value()["bundle_path"] = kBundle.string();
     json.value()["preloaded_from_app"] = true;

@@ -93,6 +93,14 @@ std::vector<std::string> vlqBundleImagePaths(const nlohmann::json& promotion) {
     return paths;
 }
 
+void vlqDecryptBundleImages(const std::filesystem::path& bundle, const nlohmann::json& promotion,
+                            const VLQBundleDecryptPass& pass) {
+    std::vector<std::string> urls;
+    for (const std::string& relative : vlqBundleImagePaths(promotion))
+        if (staysInside(relative)) urls.push_back(vlqFileURL(bundle / relative));
+    pass.decryptImages(urls);
+}
+
 std::optional<Error> vlqBuildBundle(const nlohmann::json& promotion, const std::filesystem::path& imagesFolder,
                                     const std::filesystem::path& destination, const std::string& password) {
     if (!promotion.is_object()) return bundleError(3, "the promotion is not a JSON object");

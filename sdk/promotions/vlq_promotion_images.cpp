@@ -2,8 +2,11 @@
 
 #include <glib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
 #include <system_error>
+#include <thread>
 
 #include "crypto/decryptor.h"
 #include "platform/crypto/crypto.h"
@@ -35,6 +38,31 @@ std::filesystem::path VLQPromotionImages::folder() const {
 VLQBundleDecryptPass::VLQBundleDecryptPass(const VLQPromotionImages& images)
     : keys_(std::make_shared<CWPasswordKeys>(images.password)), images_(images) {
     images_.passKeys = keys_;
+}
+
+void VLQBundleDecryptPass::decryptImages(const std::vector<std::string>& encryptedFileURLs) const {
+    // Copies made earlier need no thread: a cached bundle costs a look at each name.
+    std::vector<std::string> missing;
+    const std::filesystem::path cache = images_.folder();
+    if (cache.empty()) return;  // nowhere to keep copies: nothing to do ahead
+    for (const std::string& url : encryptedFileURLs) {
+        std::error_code error;
+        if (!std::filesystem::exists(cache / vlqFilePath(url).filename(), error)) missing.push_back(url);
+    }
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < missing.size(); i = next++) (void)images_.decryptedImageURL(missing[i]);
+    };
+    const std::size_t workers = std::min<std::size_t>(missing.size(), 4);
+    std::vector<std::jthread> threads;
+    for (std::size_t i = 1; i < workers; ++i) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // no thread to spare: this one does the rest
+        }
+    }
+    work();
 }
 
 namespace {

@@ -50,6 +50,11 @@ public:
     const VLQPromotionImages& images() const { return images_; }
     const CWPasswordKeys& keys() const { return *keys_; }
 
+    // Decrypts the encrypted files (file URLs) into the cache side by side, a few at a time, so
+    // that a record made afterwards finds every copy there. Each file costs little once the keys
+    // are known; what is left is mostly waiting, which files decrypted together share.
+    void decryptImages(const std::vector<std::string>& encryptedFileURLs) const;
+
 private:
     std::shared_ptr<CWPasswordKeys> keys_;
     VLQPromotionImages images_;

@@ -237,6 +237,7 @@ void VLQPromotionManager::preloadPromotion(VLQPromotionKind kind,
         const VLQBundleDecryptPass pass(options_.images);
         auto dictionary = vlqReadBundlePromotion(bundle, pass.images());
         if (dictionary) {
+            vlqDecryptBundleImages(bundle, dictionary.value(), pass);
             dictionary.value()["preloaded"] = true;
             dictionary.value()["bundle_path"] = bundle.string();
             dictionary.value()["preloaded_from_app"] = fromApp;

@@ -147,6 +147,10 @@ TEST_F(PreloadedGrid, OnePassReadsBundlesWithSharedOrOwnSalts) {
         const VLQBundleDecryptPass pass(images);
         auto json = vlqReadBundlePromotion(bundle, pass.images());
         ASSERT_TRUE(json);
+        // Side by side, before the record: it then finds every copy made.
+        vlqDecryptBundleImages(bundle, json.value(), pass);
+        for (const char* name : {"background.png", "trade.png", "paint.png", "tune.png"})
+            EXPECT_TRUE(std::filesystem::exists(folder.path() / "cache" / name)) << name;
         json.value()["preloaded"] = true;
         json.value()["bundle_path"] = bundle.string();
         auto grid = VLQPromotionGrid::initWithDictionary(json.value(), pass.images());
