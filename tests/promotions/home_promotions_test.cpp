@@ -144,8 +144,8 @@ TEST_F(HomePromotionsTest, TheHandleFollowsTheWindowsBottomEdge) {
         SCOPED_TRACE(height);
         home->screen().didResize({360, height});
         ASSERT_EQ(windowHeight(), height);
-        ASSERT_TRUE(drawerAt(height - 35));
-        EXPECT_EQ(drawer()->bounds().size, (Size{360, height}));
+        // Where it goes (it slides there on screen).
+        EXPECT_EQ(drawer()->frame(), Rect(0, height - 35, 360, height));
     }
 }
 
