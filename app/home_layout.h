@@ -19,6 +19,9 @@ struct HomeLayout {
 
 // The source buttons' side; the artwork is drawn at it.
 inline constexpr float kHomeSourceSide = 88;
+// The strip along the bottom that the promotion drawer's handle rests on (its height):
+// nothing of the home screen lies there, so the handle hides and takes no touch of it.
+inline constexpr float kHomeBottomReserve = 35;
 
 HomeLayout homeLayout(Size area);
 

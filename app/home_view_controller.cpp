@@ -11,6 +11,7 @@
 #include "editor/zira_dorev_view_controller.h"
 #include "photo_sources/facebook_picker_navigation_controller.h"
 #include "photo_sources/fb_main_selection_view_controller.h"
+#include "platform/runtime/application_activity.h"
 #include "platform/runtime/console.h"
 #include "platform/graphics/graphics.h"
 #include "platform/runtime/main_queue.h"
@@ -169,6 +170,9 @@ void HomeViewController::layOut(Size area) {
     middleImageView_->setFrame(layout.middle);
     middlePic_->setFrame(middleImageView_->bounds());
     for (std::size_t i = 0; i < sourceButtons_.size(); ++i) sourceButtons_[i]->setFrame(layout.sources[i]);
+    // The promotion drawer over this window keeps to its bottom edge.
+    NotificationCenter::defaultCenter().postNotification(kApplicationDidChangeStatusBarFrameNotification,
+                                                         window_.get());
 }
 
 Screen HomeViewController::screen() {

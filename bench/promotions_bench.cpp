@@ -1,8 +1,10 @@
 // Reading the grid the application ships: its promotion JSON and every image
 // decrypted into the cache (cold), and the same once they are cached.
-// Each encrypted file costs two PBKDF2 key derivations (10000 rounds each),
-// so the cold read is dominated by key derivation, not by AES. The cryptor
-// works on queues of its own: CPU time is the whole process's.
+// Each encrypted file's keys cost two PBKDF2 derivations (10000 rounds each),
+// so the cold read is dominated by key derivation, not by AES; the bundle tool
+// gives every file of a bundle one salt pair, and one pass over the bundle
+// derives its keys once, then decrypts the images a few side by side. The
+// cryptor works on queues of its own: CPU time is the whole process's.
 
 #include <benchmark/benchmark.h>
 
@@ -25,11 +27,13 @@ std::filesystem::path cacheFolder() {
     return folder;
 }
 
-// What the manager's preload does: the JSON, then the record with its images.
+// What the manager's preload does: the JSON, then the record with its images, in one pass.
 std::shared_ptr<mugzap::VLQPromotionGrid> preload() {
-    const mugzap::VLQPromotionImages images{cacheFolder()};
+    const mugzap::VLQBundleDecryptPass pass(mugzap::VLQPromotionImages{cacheFolder()});
+    const mugzap::VLQPromotionImages& images = pass.images();
     auto json = mugzap::vlqReadBundlePromotion(kBundle, images);
     if (!json) return nullptr;
+    mugzap::vlqDecryptBundleImages(kBundle, json.value(), pass);
     json.value()["preloaded"] = true;
     json.value()["bundle_path"] = kBundle.string();
     json.value()["preloaded_from_app"] = true;
@@ -56,7 +60,7 @@ void BM_PreloadShippedGridCached(benchmark::State& state) {
 }
 BENCHMARK(BM_PreloadShippedGridCached)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
-// One image alone, cold: the cost of one file (read, two key derivations, AES, HMAC, write).
+// One image alone, cold, without a pass: the cost of one file (read, two key derivations, AES, HMAC, write).
 void BM_DecryptOneImageCold(benchmark::State& state) {
     const mugzap::VLQPromotionImages images{cacheFolder()};
     const std::string url = mugzap::vlqFileURL(kBundle / "promoted-background.png");

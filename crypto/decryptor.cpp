@@ -18,6 +18,16 @@ Result<Bytes> CWDecryptor::decryptData(ByteView data, ByteView encryptionKey, By
     return synchronousResultForCryptor(create(encryptionKey, HMACKey, nullptr), data);
 }
 
+Result<Bytes> CWDecryptor::decryptData(ByteView data, std::shared_ptr<CWPasswordKeys> keys) {
+    return synchronousResultForCryptor(create(std::move(keys), nullptr), data);
+}
+
+std::shared_ptr<CWDecryptor> CWDecryptor::create(std::shared_ptr<CWPasswordKeys> keys, Handler handler) {
+    std::shared_ptr<CWDecryptor> decryptor(new CWDecryptor("CWDecryptor", std::move(handler)));
+    decryptor->passwordKeys_ = std::move(keys);
+    return decryptor;
+}
+
 std::shared_ptr<CWDecryptor> CWDecryptor::create(std::string_view password, Handler handler) {
     std::shared_ptr<CWDecryptor> decryptor(new CWDecryptor("CWDecryptor", std::move(handler)));
     decryptor->password_ = secretBytes(password);
@@ -57,19 +67,27 @@ void CWDecryptor::consumeHeaderFromData() {
 
     // Keys from an empty password would let anyone forge a container that a
     // key holder accepts: the header must say what this decryptor was made with.
-    if (passwordBased != password_.has_value()) {
+    const bool havePassword = password_.has_value() || passwordKeys_ != nullptr;
+    if (passwordBased != havePassword) {
         password_.reset();
+        passwordKeys_.reset();
         encryptionKey_ = SecretBytes{};
         HMACKey_ = SecretBytes{};
         return cleanupAndNotifyWithError(cryptorError(kCWCryptorErrorKeyKindMismatch));
     }
     if (passwordBased) {
-        SecretBytes password = std::move(*password_);
-        password_.reset();
-        auto keys = deriveKeyPair(view(password), encryptionSalt, HMACSalt, *settings);
-        if (!keys) return cleanupAndNotifyWithError(keys.error());
-        encryptionKey_ = std::move(keys.value().encryptionKey);
-        HMACKey_ = std::move(keys.value().HMACKey);
+        std::optional<Result<CWKeyPair>> keys;
+        if (passwordKeys_) {
+            keys.emplace(passwordKeys_->keysForSalts(encryptionSalt, HMACSalt, *settings));
+        } else {
+            SecretBytes password = std::move(*password_);
+            password_.reset();
+            keys.emplace(deriveKeyPair(view(password), encryptionSalt, HMACSalt, *settings));
+        }
+        passwordKeys_.reset();
+        if (!*keys) return cleanupAndNotifyWithError(keys->error());
+        encryptionKey_ = std::move(keys->value().encryptionKey);
+        HMACKey_ = std::move(keys->value().HMACKey);
     }
     password_.reset();
 

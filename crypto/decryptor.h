@@ -6,6 +6,7 @@
 // (the synchronous calls do so).
 
 #include "crypto/cryptor.h"
+#include "crypto/password_keys.h"
 
 namespace mugzap {
 
@@ -13,10 +14,14 @@ class CWDecryptor : public CWCryptor {
 public:
     static Result<Bytes> decryptData(ByteView data, std::string_view password);
     static Result<Bytes> decryptData(ByteView data, ByteView encryptionKey, ByteView HMACKey);
+    // A password-based container whose keys come from the cache (derived there on first use
+    // of the header's salts): containers that share their salts cost one derivation.
+    static Result<Bytes> decryptData(ByteView data, std::shared_ptr<CWPasswordKeys> keys);
 
     static std::shared_ptr<CWDecryptor> create(std::string_view password, Handler handler);
     // An empty HMAC key reads a container without HMAC.
     static std::shared_ptr<CWDecryptor> create(ByteView encryptionKey, ByteView HMACKey, Handler handler);
+    static std::shared_ptr<CWDecryptor> create(std::shared_ptr<CWPasswordKeys> keys, Handler handler);
 
 protected:
     CWDecryptor(const std::string& className, Handler handler);
@@ -40,6 +45,8 @@ protected:
     SecretBytes encryptionKey_;
     SecretBytes HMACKey_;
     std::optional<SecretBytes> password_;
+    // Stands for the password when set; dropped with it once the header is read.
+    std::shared_ptr<CWPasswordKeys> passwordKeys_;
 
 private:
     void emitPlaintext();

@@ -17,26 +17,45 @@ Result<Bytes> CWEncryptor::encryptData(ByteView data, const CWCryptorSettings& s
     return synchronousResultForCryptor(create(settings, encryptionKey, HMACKey, nullptr), data);
 }
 
+Result<Bytes> CWEncryptor::encryptData(ByteView data, const CWCryptorSettings& settings, CWPasswordKeys& keys,
+                                       const CWSaltPair& salts) {
+    return synchronousResultForCryptor(create(settings, keys, salts, nullptr), data);
+}
+
 std::shared_ptr<CWEncryptor> CWEncryptor::create(const CWCryptorSettings& settings, std::string_view password,
                                                  Handler handler) {
     std::shared_ptr<CWEncryptor> encryptor(new CWEncryptor("CWEncryptor", std::move(handler)));
-    auto encryptionSalt = randomDataOfLength(settings.keySettings.saltSize);
-    auto HMACSalt = randomDataOfLength(settings.HMACKeySettings.saltSize);
-    if (!encryptionSalt || !HMACSalt) {
-        encryptor->endAtOnceWithError(!encryptionSalt ? encryptionSalt.error() : HMACSalt.error());
+    auto salts = CWSaltPair::random(settings);
+    if (!salts) {
+        encryptor->endAtOnceWithError(salts.error());
         return encryptor;
     }
     SecretBytes passwordBytes = secretBytes(password);
-    auto keys = deriveKeyPair(view(passwordBytes), encryptionSalt.value(), HMACSalt.value(), settings);
-    if (!keys) {
-        encryptor->endAtOnceWithError(keys.error());
-        return encryptor;
-    }
-    encryptor->encryptionSalt_ = std::move(encryptionSalt).value();
-    encryptor->HMACSalt_ = std::move(HMACSalt).value();
-    encryptor->startWithKeys(settings, view(keys.value().encryptionKey), view(keys.value().HMACKey));
-    encryptor->setOptions(encryptor->options() | kCWOptionPasswordBased);
+    encryptor->startWithPasswordKeys(settings, salts.value(),
+                                     deriveKeyPair(view(passwordBytes), salts.value().encryptionSalt,
+                                                   salts.value().HMACSalt, settings));
     return encryptor;
+}
+
+std::shared_ptr<CWEncryptor> CWEncryptor::create(const CWCryptorSettings& settings, CWPasswordKeys& keys,
+                                                 const CWSaltPair& salts, Handler handler) {
+    std::shared_ptr<CWEncryptor> encryptor(new CWEncryptor("CWEncryptor", std::move(handler)));
+    encryptor->startWithPasswordKeys(settings, salts,
+                                     keys.keysForSalts(salts.encryptionSalt, salts.HMACSalt, settings));
+    return encryptor;
+}
+
+void CWEncryptor::startWithPasswordKeys(const CWCryptorSettings& settings, const CWSaltPair& salts,
+                                        const Result<CWKeyPair>& keys) {
+    if (!keys) return endAtOnceWithError(keys.error());
+    // The header holds exactly what a reader derives the keys from.
+    if (salts.encryptionSalt.size() != settings.keySettings.saltSize ||
+        salts.HMACSalt.size() != settings.HMACKeySettings.saltSize)
+        return endAtOnceWithError(cryptorError(cryptoError(CryptoStatus::paramError)));
+    encryptionSalt_ = salts.encryptionSalt;
+    HMACSalt_ = salts.HMACSalt;
+    startWithKeys(settings, view(keys.value().encryptionKey), view(keys.value().HMACKey));
+    setOptions(options() | kCWOptionPasswordBased);
 }
 
 std::shared_ptr<CWEncryptor> CWEncryptor::create(const CWCryptorSettings& settings, ByteView encryptionKey,

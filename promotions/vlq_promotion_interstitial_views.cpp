@@ -1,5 +1,7 @@
 #include "promotions/vlq_promotion_interstitial_views.h"
 
+#include "platform/runtime/main_queue.h"
+#include "promotions/vlq_promotion_interstitial_loading_view.h"
 #include "sdk/promotions/vlq_promotion_interstitial.h"
 
 namespace mugzap {
@@ -116,6 +118,10 @@ void VLQPromotionInterstitialScreenshotsView::layout(bool landscape, bool longSc
     grid_->setFrameAndLayout(bounds());
 }
 
+VLQPromotionScreenshot& VLQPromotionInterstitialScreenshotsView::screenshotRecord(std::size_t index) {
+    return interstitial_->screenshots()[orientation()][index];
+}
+
 int VLQPromotionInterstitialScreenshotsView::numberOfItemsInGridView(VLQGridView&) {
     if (!interstitial_) return 0;
     return static_cast<int>(interstitial_->screenshotsFor(orientation()).size()) + (hasDescriptionPage() ? 1 : 0);
@@ -139,14 +145,32 @@ std::shared_ptr<VLQGridViewCell> VLQPromotionInterstitialScreenshotsView::gridVi
         content->addSubview(box);
         return cell;
     }
-    const auto& shots = interstitial_->screenshotsFor(orientation());
-    const auto& shot = shots[static_cast<std::size_t>(index - (hasDescriptionPage() ? 1 : 0))];
+    const std::size_t shotIndex = static_cast<std::size_t>(index - (hasDescriptionPage() ? 1 : 0));
     const std::string placeholder = std::string("promotion_interstitial_placeholder") +
                                     (landscape_ ? "_landscape" : "") + (longScreen_ ? "-568h" : "");
     auto image = VLQRemoteImageView::make(vlqPromotionImage(placeholder), ViewContentMode::ScaleAspectFit);
     image->setFrame(inset);
-    image->load(services_, shot.imageURL);
     content->addSubview(image);
+    auto& shot = screenshotRecord(shotIndex);
+    // A picture loaded for an earlier page is kept in the record: shown again without a load.
+    if (shot.image) {
+        image->setImage(*shot.image);
+        return cell;
+    }
+    auto loading = VLQPromotionInterstitialLoadingView::make(inset);
+    loading->startAnimating(MainQueue::now());
+    content->addSubview(loading);
+    std::weak_ptr<VLQPromotionInterstitialScreenshotsView> weak =
+        std::static_pointer_cast<VLQPromotionInterstitialScreenshotsView>(shared_from_this());
+    const std::string shown = orientation();
+    image->load(services_, shot.imageURL, [weak, shown, shotIndex, loading](const Image& picture) {
+        loading->stopAnimating();
+        loading->removeFromSuperview();
+        auto self = weak.lock();
+        if (!self || picture.isNull() || !self->interstitial_) return;
+        auto& list = self->interstitial_->screenshots()[shown];
+        if (shotIndex < list.size()) list[shotIndex].image = std::make_shared<const Image>(picture);
+    });
     return cell;
 }
 

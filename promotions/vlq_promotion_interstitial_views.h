@@ -16,6 +16,7 @@
 namespace mugzap {
 
 class VLQPromotionInterstitial;
+struct VLQPromotionScreenshot;
 
 class VLQPromotionInterstitialTopView : public View {
 public:
@@ -62,6 +63,8 @@ public:
 private:
     bool hasDescriptionPage() const;
     std::string orientation() const;
+    // The record of the shown orientation's screenshot, where its loaded picture is kept.
+    VLQPromotionScreenshot& screenshotRecord(std::size_t index);
 
     VLQPromotionViewServices services_;
     std::shared_ptr<VLQGridView> grid_;

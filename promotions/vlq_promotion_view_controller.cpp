@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/runtime/application_activity.h"
 #include "platform/runtime/main_queue.h"
 #include "platform/runtime/notification_center.h"
 #include "platform/runtime/weak_callback.h"
@@ -53,6 +54,14 @@ void VLQPromotionViewController::loadView() {
     buildContent();
     layoutContent();
     if (pullable_) addPullHandle();
+    // The host resized (a window made smaller, say): the drawer and its handle keep to its edge.
+    if (auto host = host_.lock(); host && pullable_)
+        hostResized_ = NotificationCenter::defaultCenter().addObserver(kApplicationDidChangeStatusBarFrameNotification,
+                                                                       host.get(), [weak](const Notification&) {
+                                                                           if (auto self = weak.lock();
+                                                                               self && self->view_->superview())
+                                                                               self->updateFrames();
+                                                                       });
 }
 
 void VLQPromotionViewController::addPullHandle() {

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/runtime/notification_center.h"
 #include "platform/views/gesture_recognizer.h"
 #include "platform/views/view.h"
 #include "promotions/vlq_drawer_motion.h"
@@ -125,6 +126,7 @@ private:
     unsigned bounceRun_ = 0;
     bool modalShown_ = false;
     bool handleSizeFollowsView_ = false;  // no size was given: the subclass's, kept up with the view's width
+    ObserverToken hostResized_;           // a drawer keeps to its host's size
 };
 
 }  // namespace mugzap

@@ -39,15 +39,26 @@ std::shared_ptr<VLQRemoteImageView> VLQRemoteImageView::make(Image placeholder, 
 }
 
 void VLQRemoteImageView::load(const VLQPromotionViewServices& services, const std::string& url) {
+    load(services, url, nullptr);
+}
+
+void VLQRemoteImageView::load(const VLQPromotionViewServices& services, const std::string& url,
+                              std::function<void(const Image& picture)> done) {
     url_ = url;
     loaded_ = false;
-    if (url.empty() || !services.loadImage) return;
+    if (url.empty() || !services.loadImage) {
+        if (done) done(Image{});
+        return;
+    }
     std::weak_ptr<VLQRemoteImageView> weak = std::static_pointer_cast<VLQRemoteImageView>(shared_from_this());
-    services.loadImage(url, [weak, url](Image image) {
+    services.loadImage(url, [weak, url, done = std::move(done)](Image image) {
         auto self = weak.lock();
-        if (!self || self->url_ != url || image.isNull()) return;
-        self->loaded_ = true;
-        self->setImage(std::move(image));
+        if (!self || self->url_ != url) return;
+        if (!image.isNull()) {
+            self->loaded_ = true;
+            self->setImage(image);
+        }
+        if (done) done(image);
     });
 }
 

@@ -32,6 +32,10 @@ public:
     using ImageView::ImageView;
 
     void load(const VLQPromotionViewServices& services, const std::string& url);
+    // The same, then done with the picture, or a null image when none came; not called
+    // when a later load has taken over or the view is gone.
+    void load(const VLQPromotionViewServices& services, const std::string& url,
+              std::function<void(const Image& picture)> done);
     const std::string& url() const { return url_; }
     // Whether the picture has come (else the placeholder shows).
     bool loaded() const { return loaded_; }

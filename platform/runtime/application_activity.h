@@ -14,6 +14,11 @@ inline constexpr const char* kApplicationDidBecomeActiveNotification = "UIApplic
 inline constexpr const char* kApplicationWillEnterForegroundNotification =
     "UIApplicationWillEnterForegroundNotification";
 
+// Posted by a screen after the view it lays out in changed size (its window resized or turned),
+// that view the object: what lies over it (the promotion drawer) follows.
+inline constexpr const char* kApplicationDidChangeStatusBarFrameNotification =
+    "UIApplicationDidChangeStatusBarFrameNotification";
+
 class ApplicationActivity {
 public:
     explicit ApplicationActivity(NotificationCenter& center = NotificationCenter::defaultCenter()) : center_(center) {}

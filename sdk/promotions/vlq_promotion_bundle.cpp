@@ -38,8 +38,8 @@ bool staysInside(const std::string& relative) {
 }
 
 std::optional<Error> encryptInto(std::span<const std::uint8_t> plain, const std::filesystem::path& target,
-                                 const std::string& password) {
-    auto encrypted = CWEncryptor::encryptData(plain, kCWCryptorAES256Settings, password);
+                                 CWPasswordKeys& keys, const CWSaltPair& salts) {
+    auto encrypted = CWEncryptor::encryptData(plain, kCWCryptorAES256Settings, keys, salts);
     if (!encrypted) return encrypted.error();
     std::error_code error;
     std::filesystem::create_directories(target.parent_path(), error);
@@ -93,6 +93,14 @@ std::vector<std::string> vlqBundleImagePaths(const nlohmann::json& promotion) {
     return paths;
 }
 
+void vlqDecryptBundleImages(const std::filesystem::path& bundle, const nlohmann::json& promotion,
+                            const VLQBundleDecryptPass& pass) {
+    std::vector<std::string> urls;
+    for (const std::string& relative : vlqBundleImagePaths(promotion))
+        if (staysInside(relative)) urls.push_back(vlqFileURL(bundle / relative));
+    pass.decryptImages(urls);
+}
+
 std::optional<Error> vlqBuildBundle(const nlohmann::json& promotion, const std::filesystem::path& imagesFolder,
                                     const std::filesystem::path& destination, const std::string& password) {
     if (!promotion.is_object()) return bundleError(3, "the promotion is not a JSON object");
@@ -109,15 +117,21 @@ std::optional<Error> vlqBuildBundle(const nlohmann::json& promotion, const std::
         std::filesystem::remove_all(staging, ignored);
         return std::optional<Error>(std::move(error));
     };
+    // Every file of the bundle shares one salt pair, each with a fresh IV: one key pair for
+    // the whole bundle is as safe as one per file (see CWPasswordKeys), and a reader that
+    // keeps the pair derives it once instead of once per file.
+    CWPasswordKeys keys(password);
+    auto salts = CWSaltPair::random(kCWCryptorAES256Settings);
+    if (!salts) return fail(salts.error());
     for (const std::string& relative : vlqBundleImagePaths(promotion)) {
         if (!staysInside(relative)) return fail(bundleError(4, "the image path leaves the bundle: " + relative));
         auto image = readFile(imagesFolder / relative);
         if (!image) return fail(bundleError(5, "cannot read the image " + (imagesFolder / relative).string()));
-        if (auto error = encryptInto(image.value(), staging / relative, password)) return fail(*error);
+        if (auto error = encryptInto(image.value(), staging / relative, keys, salts.value())) return fail(*error);
     }
     const std::string text = promotion.dump(2);
     if (auto error = encryptInto(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
-                                 staging / kPromotionResource, password))
+                                 staging / kPromotionResource, keys, salts.value()))
         return fail(*error);
     std::filesystem::remove_all(destination, ignored);
     std::error_code error;
@@ -127,7 +141,9 @@ std::optional<Error> vlqBuildBundle(const nlohmann::json& promotion, const std::
 }
 
 std::vector<std::string> vlqCheckBundle(const std::filesystem::path& bundle, const std::string& password) {
-    auto promotion = vlqReadBundlePromotion(bundle, password);
+    // Files that share their salts are checked with one derivation; each file is still read whole.
+    const VLQBundleDecryptPass pass(VLQPromotionImages{{}, password});
+    auto promotion = promotionFrom(pass.images().decryptFile(bundle / kPromotionResource), bundle);
     if (!promotion) return {promotion.error().description};
     std::vector<std::string> problems;
     for (const std::string& relative : vlqBundleImagePaths(promotion.value())) {
@@ -135,12 +151,11 @@ std::vector<std::string> vlqCheckBundle(const std::filesystem::path& bundle, con
             problems.push_back(relative + ": the path leaves the bundle");
             continue;
         }
-        auto encrypted = readFile(bundle / relative);
-        if (!encrypted) {
+        if (!std::filesystem::exists(bundle / relative)) {
             problems.push_back(relative + ": missing");
             continue;
         }
-        auto plain = CWDecryptor::decryptData(encrypted.value(), password);
+        auto plain = pass.images().decryptFile(bundle / relative);
         if (!plain) problems.push_back(relative + ": cannot be decrypted (" + plain.error().description + ")");
         else if (plain.value().empty()) problems.push_back(relative + ": empty");
     }

@@ -32,6 +32,11 @@ Result<nlohmann::json> vlqReadBundlePromotion(const std::filesystem::path& bundl
 // The relative image paths a promotion's JSON names (icons, background, screenshots), each once.
 std::vector<std::string> vlqBundleImagePaths(const nlohmann::json& promotion);
 
+// Decrypts every image the promotion names into the pass's cache, several side by side: the
+// record built from it afterwards (through the pass) then finds each copy made.
+void vlqDecryptBundleImages(const std::filesystem::path& bundle, const nlohmann::json& promotion,
+                            const VLQBundleDecryptPass& pass);
+
 // Encrypts the JSON and every image it names (found under imagesFolder) into a new
 // bundle folder at destination, replacing one that is there. Nothing is left at
 // destination when it fails.

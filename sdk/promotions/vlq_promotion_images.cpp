@@ -2,8 +2,11 @@
 
 #include <glib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
 #include <system_error>
+#include <thread>
 
 #include "crypto/decryptor.h"
 #include "platform/crypto/crypto.h"
@@ -32,10 +35,50 @@ std::filesystem::path VLQPromotionImages::folder() const {
     return cacheFolder.empty() ? cacheDirectory() : cacheFolder;
 }
 
+VLQBundleDecryptPass::VLQBundleDecryptPass(const VLQPromotionImages& images)
+    : keys_(std::make_shared<CWPasswordKeys>(images.password)), images_(images) {
+    images_.passKeys = keys_;
+}
+
+void VLQBundleDecryptPass::decryptImages(const std::vector<std::string>& encryptedFileURLs) const {
+    // Copies made earlier need no thread: a cached bundle costs a look at each name.
+    std::vector<std::string> missing;
+    const std::filesystem::path cache = images_.folder();
+    if (cache.empty()) return;  // nowhere to keep copies: nothing to do ahead
+    for (const std::string& url : encryptedFileURLs) {
+        std::error_code error;
+        if (!std::filesystem::exists(cache / vlqFilePath(url).filename(), error)) missing.push_back(url);
+    }
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < missing.size(); i = next++) (void)images_.decryptedImageURL(missing[i]);
+    };
+    const std::size_t workers = std::min<std::size_t>(missing.size(), 4);
+    std::vector<std::jthread> threads;
+    for (std::size_t i = 1; i < workers; ++i) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // no thread to spare: this one does the rest
+        }
+    }
+    work();
+}
+
+namespace {
+
+Result<std::vector<std::uint8_t>> decrypted(const std::vector<std::uint8_t>& encrypted,
+                                            const VLQPromotionImages& images) {
+    if (auto keys = images.passKeys.lock()) return CWDecryptor::decryptData(encrypted, std::move(keys));
+    return CWDecryptor::decryptData(encrypted, images.password);
+}
+
+}  // namespace
+
 Result<std::vector<std::uint8_t>> VLQPromotionImages::decryptFile(const std::filesystem::path& path) const {
     auto encrypted = readFile(path);
     if (!encrypted) return encrypted.error();
-    return CWDecryptor::decryptData(encrypted.value(), password);
+    return decrypted(encrypted.value(), *this);
 }
 
 Result<std::vector<std::uint8_t>> VLQPromotionImages::decryptFileThroughCache(const std::filesystem::path& path) const {
@@ -43,13 +86,13 @@ Result<std::vector<std::uint8_t>> VLQPromotionImages::decryptFileThroughCache(co
     if (!encrypted) return encrypted.error();
     auto digest = mugzap::digest(DigestAlgorithm::sha256, encrypted.value());
     const std::filesystem::path cache = folder();
-    if (!digest || cache.empty()) return CWDecryptor::decryptData(encrypted.value(), password);
+    if (!digest || cache.empty()) return decrypted(encrypted.value(), *this);
     static constexpr char kHex[] = "0123456789abcdef";
     std::string name = "decrypted-";
     for (const std::uint8_t byte : digest.value()) name.append({kHex[byte >> 4], kHex[byte & 15]});
     const std::filesystem::path copy = cache / name;
     if (auto cached = readFile(copy)) return cached;
-    auto plain = CWDecryptor::decryptData(encrypted.value(), password);
+    auto plain = decrypted(encrypted.value(), *this);
     if (plain) {
         std::error_code error;
         std::filesystem::create_directories(cache, error);

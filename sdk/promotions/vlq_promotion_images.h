@@ -4,12 +4,14 @@
 // version-2 container under one password, and each image is decrypted once
 // into the cache folder under its own file name.
 
-#include <filesystem>
-#include <optional>
 #include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "crypto/password_keys.h"
 #include "platform/runtime/error.h"
 
 namespace mugzap {
@@ -21,6 +23,9 @@ struct VLQPromotionImages {
     // Empty: $XDG_CACHE_HOME/mugzap, looked up when first needed.
     std::filesystem::path cacheFolder;
     std::string password = kVLQBundlePassword;
+    // The keys of a running bundle pass (VLQBundleDecryptPass), when there is one: records
+    // keep copies of this, and the keys must not outlive the pass.
+    std::weak_ptr<CWPasswordKeys> passKeys{};
 
     std::filesystem::path folder() const;
     // The cached copy's file URL, also when the file could not be decrypted and is absent
@@ -31,6 +36,28 @@ struct VLQPromotionImages {
     // The same, kept in the cache under the SHA-256 of the encrypted bytes: a second read of an
     // unchanged file skips the two key derivations (most of the cost), a changed file is decrypted anew.
     Result<std::vector<std::uint8_t>> decryptFileThroughCache(const std::filesystem::path& path) const;
+};
+
+// One reading of a bundle: while it lives, the files decrypted through images() share
+// the keys of their salt pair, so a bundle whose files share their salts (as the bundle
+// tool writes them) costs one pair of key derivations, and an older bundle no more than before.
+class VLQBundleDecryptPass {
+public:
+    explicit VLQBundleDecryptPass(const VLQPromotionImages& images);
+    VLQBundleDecryptPass(const VLQBundleDecryptPass&) = delete;
+    VLQBundleDecryptPass& operator=(const VLQBundleDecryptPass&) = delete;
+
+    const VLQPromotionImages& images() const { return images_; }
+    const CWPasswordKeys& keys() const { return *keys_; }
+
+    // Decrypts the encrypted files (file URLs) into the cache side by side, a few at a time, so
+    // that a record made afterwards finds every copy there. Each file costs little once the keys
+    // are known; what is left is mostly waiting, which files decrypted together share.
+    void decryptImages(const std::vector<std::string>& encryptedFileURLs) const;
+
+private:
+    std::shared_ptr<CWPasswordKeys> keys_;
+    VLQPromotionImages images_;
 };
 
 // file:///a%20b of /a b, and back; the path is empty for anything but a local file URL.

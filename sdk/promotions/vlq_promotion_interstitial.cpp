@@ -50,7 +50,12 @@ void VLQPromotionInterstitial::extractScreenshotsFromDictionary(const nlohmann::
 void VLQPromotionInterstitial::updatePreloadedScreenshots() {
     for (auto& [orientation, shots] : screenshots_) {
         const auto& texts = screenshotTexts_[orientation];
-        for (std::size_t i = 0; i < shots.size() && i < texts.size(); ++i) shots[i].imageURL = createURL(texts[i]);
+        for (std::size_t i = 0; i < shots.size() && i < texts.size(); ++i) {
+            std::string url = createURL(texts[i]);
+            // A picture loaded from the old place is not the new place's.
+            if (url != shots[i].imageURL) shots[i].image.reset();
+            shots[i].imageURL = std::move(url);
+        }
     }
 }
 

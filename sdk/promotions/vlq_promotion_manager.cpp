@@ -93,9 +93,10 @@ std::shared_ptr<VLQPromotionGrid> VLQPromotionManager::currentGrid() const {
 }
 
 std::shared_ptr<VLQPromotionApp> VLQPromotionManager::makeRecord(VLQPromotionKind kind,
-                                                                 const nlohmann::json& dictionary) const {
-    if (kind == VLQPromotionKind::grid) return VLQPromotionGrid::initWithDictionary(dictionary, options_.images);
-    return VLQPromotionInterstitial::initWithDictionary(dictionary, options_.images);
+                                                                 const nlohmann::json& dictionary,
+                                                                 const VLQPromotionImages& images) {
+    if (kind == VLQPromotionKind::grid) return VLQPromotionGrid::initWithDictionary(dictionary, images);
+    return VLQPromotionInterstitial::initWithDictionary(dictionary, images);
 }
 
 // ---- Fetching
@@ -140,7 +141,7 @@ void VLQPromotionManager::fetchPromotion(VLQPromotionKind kind, FetchSuccess suc
             const int status = response ? response->statusCode : 0;
             if (!error && status == 200) {
                 const auto* json = std::get_if<nlohmann::json>(&body);
-                if (auto record = json ? self->makeRecord(kind, *json) : nullptr) {
+                if (auto record = json ? makeRecord(kind, *json, self->options_.images) : nullptr) {
                     self->slot(kind).current = record;
                     self->slot(kind).preloaded = false;
                     call(success, record, body);
@@ -232,12 +233,15 @@ void VLQPromotionManager::preloadPromotion(VLQPromotionKind kind,
     bool fromApp = false;
     const auto bundle = bundlePathForPromotion(kind, fromApp);
     if (!bundle.empty()) {
-        auto dictionary = vlqReadBundlePromotion(bundle, options_.images);
+        // The JSON and every image share one pass: the bundle's files share their keys.
+        const VLQBundleDecryptPass pass(options_.images);
+        auto dictionary = vlqReadBundlePromotion(bundle, pass.images());
         if (dictionary) {
+            vlqDecryptBundleImages(bundle, dictionary.value(), pass);
             dictionary.value()["preloaded"] = true;
             dictionary.value()["bundle_path"] = bundle.string();
             dictionary.value()["preloaded_from_app"] = fromApp;
-            if (auto record = makeRecord(kind, dictionary.value())) {
+            if (auto record = makeRecord(kind, dictionary.value(), pass.images())) {
                 slot(kind).current = record;
                 slot(kind).preloaded = true;
                 call(success, record);

@@ -167,7 +167,8 @@ private:
 
     void tell(VLQPromotionKind kind, VLQPromotionEvent event);
     void initializeSDK();
-    std::shared_ptr<VLQPromotionApp> makeRecord(VLQPromotionKind kind, const nlohmann::json& dictionary) const;
+    static std::shared_ptr<VLQPromotionApp> makeRecord(VLQPromotionKind kind, const nlohmann::json& dictionary,
+                                                       const VLQPromotionImages& images);
 
     // The pullable grid's steps.
     void addPullableGridToViewController(const VLQPromotionHost& host, Completion dismissHandler,

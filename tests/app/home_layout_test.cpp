@@ -12,11 +12,12 @@ bool overlap(const Rect& a, const Rect& b) {
 }
 
 // The content areas under the bar of phone portrait, short portrait, phone landscape and desktop windows.
-TEST(HomeLayout, EveryPieceFitsItsAreaAndNoneOverlapsOrShrinks) {
+TEST(HomeLayout, EveryPieceFitsAboveTheHandleStripAndNoneOverlapsOrShrinks) {
     for (const Size area : {Size{320, 436}, Size{360, 593}, Size{360, 513}, Size{640, 313}, Size{1200, 753}}) {
         const HomeLayout l = homeLayout(area);
         std::vector<Rect> pieces{l.logo, l.middle, l.sources[0], l.sources[1], l.sources[2]};
-        const Rect whole({0, 0}, area);
+        // The promotion drawer's handle rests along the bottom: nothing lies under it.
+        const Rect whole({0, 0}, Size{area.width, area.height - kHomeBottomReserve});
         for (std::size_t i = 0; i < pieces.size(); ++i) {
             EXPECT_EQ(rectIntersection(pieces[i], whole), pieces[i]) << area.width << "x" << area.height << " #" << i;
             for (std::size_t j = i + 1; j < pieces.size(); ++j)

@@ -324,6 +324,24 @@ const std::map<std::string, ScriptDriver::StepKind>& ScriptDriver::stepKinds() {
                   return now - seenAt >= 0.2;  // one more frame, so that the end state is on screen
               };
           }}},
+        // The promotion drawer on the home screen, or the interstitial over it, in a state:
+        // "bouncing" (the handle on its way in), "handle" or "open" (at rest there and drawn),
+        // "interstitial" (presented, and drawn).
+        {"wait-promotion",
+         {1,
+          [](ScriptDriver& d, const Args& a) -> Poll {
+              const std::string state = a[0];
+              if (state != "bouncing" && state != "handle" && state != "open" && state != "interstitial") {
+                  d.fail("wait-promotion takes bouncing, handle, open or interstitial, not " + state);
+                  return done();
+              }
+              return [&d, state, seenAt = 0.0]() mutable {
+                  if (!d.promotionIn(state)) return (seenAt = 0), false;
+                  if (state == "bouncing") return true;  // caught on the way: no time to settle
+                  if (seenAt == 0) seenAt = MainQueue::now();
+                  return MainQueue::now() - seenAt >= kSettleSeconds;
+              };
+          }}},
         {"wait-alert",
          {0,
           [](ScriptDriver& d, const Args&) -> Poll {
@@ -973,6 +991,24 @@ bool ScriptDriver::homeShown() const {
     return scene && scene->framesDrawn() >= 3 && !window->isTransitioning() &&
            window->visibleScreenOwner() == std::shared_ptr<void>(app_.delegate()->homeScreen()) &&
            !ProgressOverlay::sharedView().visible() && !newestOtherWindow();
+}
+
+bool ScriptDriver::promotionIn(const std::string& state) const {
+    MainWindow* window = app_.window();
+    if (state == "interstitial") return window->screenCount() == 2 && !window->isTransitioning();
+    auto home = app_.delegate() ? app_.delegate()->homeScreen() : nullptr;
+    if (!home || window->isTransitioning()) return false;
+    // The drawer is what the promotions put into the home screen's window beside its view.
+    const auto homeWindow = home->screen().window;
+    const auto& views = homeWindow->subviews();
+    const View* drawer = views.size() == 2 ? views[1].get() : nullptr;
+    if (!drawer) return false;
+    // The drawer takes no touches while it moves: a bounce, a slide open or shut.
+    const bool moving = !drawer->isUserInteractionEnabled();
+    if (state == "bouncing") return moving && drawer->transform() != AffineTransform();
+    if (moving || drawer->transform() != AffineTransform()) return false;
+    const float y = drawer->frame().minY();
+    return state == "open" ? y == 0 : y > 0 && y < homeWindow->bounds().height();
 }
 
 SceneWidget* ScriptDriver::topScene() const { return app_.window() ? app_.window()->topScene() : nullptr; }

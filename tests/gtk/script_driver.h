@@ -16,6 +16,7 @@
 //     tap-label TEXT | web-script JAVASCRIPT | expect-graph-post PATH | expect-tweet
 //     expect-blended on|off | snapshot-main-menu PATH
 //     expect-fit W,H | expect-touchpad-pans X,Y
+//     wait-promotion bouncing|handle|open|interstitial
 //
 // (coordinates in the top screen's root view space). A step that does not
 // come about within the timeout fails the run.
@@ -76,6 +77,8 @@ private:
     // What the steps look at and act on.
     bool homeShown() const;
     bool firstBombingShown();
+    // Whether the home screen's promotion is in the state of a wait-promotion step.
+    bool promotionIn(const std::string& state) const;
     SceneWidget* topScene() const;
     Gtk::Window* newestOtherWindow() const;
     static Point parsePoint(const std::string& text);

@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+#include "app/home_layout.h"
 #include "app/home_view_controller.h"
 #include "platform/storage/keyed_archive.h"
 #include "platform/views/gesture_dispatch.h"
@@ -112,6 +113,40 @@ TEST_F(HomePromotionsTest, AGridShownAnHourAgoOnlyBouncesItsHandleIn) {
     touches.panEnded({100, 100}, {0, 100 - handle.y});
     ASSERT_TRUE(drawerAt(0));
     EXPECT_TRUE(promotions->isGridOpen());
+}
+
+// The handle resting at the bottom covers none of the photo sources: their lowest points are theirs.
+TEST_F(HomePromotionsTest, TheRestingHandleLeavesThePhotoSourcesTheirTouches) {
+    setLastShownGrid(1h);
+    showHome();
+    ASSERT_TRUE(drawerAt(windowHeight() - 35));
+    View& window = *home->screen().window;
+    int sources = 0;
+    for (const auto& view : home->view()->subviews()) {
+        if (view->bounds().size != Size{kHomeSourceSide, kHomeSourceSide}) continue;
+        ++sources;
+        const Point bottom = view->convertPointToView({kHomeSourceSide / 2, kHomeSourceSide - 1}, &window);
+        View* hit = hitTest(window, bottom);
+        bool inside = false;
+        for (View* v = hit; v; v = v->superview()) inside = inside || v == view.get();
+        EXPECT_TRUE(inside) << "the source at x " << view->frame().minX();
+        EXPECT_LE(view->frame().maxY(), drawer()->frame().minY());
+    }
+    EXPECT_EQ(sources, 3);
+}
+
+// The window made shorter or longer: the handle keeps to its bottom edge, and the drawer to its size.
+TEST_F(HomePromotionsTest, TheHandleFollowsTheWindowsBottomEdge) {
+    setLastShownGrid(1h);
+    showHome();
+    ASSERT_TRUE(drawerAt(windowHeight() - 35));
+    for (const float height : {540.0f, 640.0f}) {
+        SCOPED_TRACE(height);
+        home->screen().didResize({360, height});
+        ASSERT_EQ(windowHeight(), height);
+        // Where it goes (it slides there on screen).
+        EXPECT_EQ(drawer()->frame(), Rect(0, height - 35, 360, height));
+    }
 }
 
 TEST_F(HomePromotionsTest, TheInterstitialWaitsForTheOpenGridToClose) {

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "crypto/decryptor.h"
+#include "crypto/encryptor.h"
+#include "platform/graphics/image.h"
 #include "platform/host/url_opening.h"
 #include "platform/storage/files.h"
 #include "sdk/promotions/vlq_localized_price.h"
@@ -47,6 +52,25 @@ TEST(PromotionRecords, InterstitialWithOnlyPortraitShotsUsesThemForLandscape) {
     EXPECT_EQ(landscape[0].size, (Size{320, 480}));
 }
 
+// A loaded screenshot belongs to the place it came from: moved to a bundle that is not there, it is gone.
+TEST(PromotionRecords, AScreenshotsPictureGoesWithItsPlace) {
+    TemporaryDirectory folder;
+    std::filesystem::create_directories(folder.path() / "bundle");
+    auto promotion = VLQPromotionInterstitial::initWithDictionary(
+        {{"preloaded", true},
+         {"bundle_path", (folder.path() / "bundle").string()},
+         {"screenshots", {{"portrait", {{{"image_url", "shot.png"}, {"width", 320}, {"height", 480}}}}}}},
+        VLQPromotionImages{folder.path() / "cache"});
+    auto& shot = promotion->screenshots()[kVLQPortrait][0];
+    ASSERT_FALSE(shot.imageURL.empty());
+    shot.image = std::make_shared<const Image>(Bitmap(2, 2));
+    promotion->setBundlePath((folder.path() / "bundle").string());
+    EXPECT_TRUE(shot.image);  // the same place keeps it
+    promotion->setBundlePath((folder.path() / "gone").string());
+    EXPECT_EQ(shot.imageURL, "");
+    EXPECT_FALSE(shot.image);
+}
+
 TEST(PromotionRecords, EveryGridAppCarriesTheGridsPromotionID) {
     auto grid = VLQPromotionGrid::initWithDictionary(gridJSON());
     ASSERT_TRUE(grid);
@@ -85,6 +109,69 @@ TEST_F(PreloadedGrid, ImagesAreDecryptedIntoTheCacheUnderTheirNames) {
     EXPECT_TRUE(grid->apps()[0]->preloadedFromApp());
     EXPECT_EQ(readFile(vlqFilePath(grid->apps()[1]->iconURL())).value(), pngBytes(3));
     EXPECT_EQ(readFile(vlqFilePath(grid->iconURL())).value(), pngBytes(1));
+}
+
+// The bundle's files, each encrypted again as every container used to be: with salts of its own.
+void giveEveryFileItsOwnSalts(const std::filesystem::path& bundle) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(bundle)) {
+        if (!entry.is_regular_file()) continue;
+        auto plain = CWDecryptor::decryptData(readFile(entry.path()).value(), kVLQBundlePassword).value();
+        auto own = CWEncryptor::encryptData(plain, kCWCryptorAES256Settings, kVLQBundlePassword).value();
+        ASSERT_FALSE(writeFileAtomically(entry.path(), own));
+    }
+}
+
+std::set<std::vector<std::uint8_t>> saltPairsOf(const std::filesystem::path& bundle) {
+    std::set<std::vector<std::uint8_t>> pairs;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(bundle))
+        if (entry.is_regular_file()) {
+            const auto bytes = readFile(entry.path()).value();
+            pairs.insert(std::vector<std::uint8_t>(bytes.begin() + 2, bytes.begin() + 18));
+        }
+    return pairs;
+}
+
+// The tool's bundles share one salt pair and read with one derivation; older ones, with salts per
+// file, read and check as before. Every image comes out whole either way.
+TEST_F(PreloadedGrid, OnePassReadsBundlesWithSharedOrOwnSalts) {
+    struct Case {
+        bool ownSalts;
+        std::size_t pairs;  // five files: the promotion, three icons and the background
+    };
+    for (const Case& c : {Case{false, 1}, Case{true, 5}}) {
+        SCOPED_TRACE(c.ownSalts ? "salts per file" : "shared salts");
+        std::filesystem::remove_all(folder.path() / "cache");
+        if (c.ownSalts) giveEveryFileItsOwnSalts(bundle);
+        EXPECT_EQ(saltPairsOf(bundle).size(), c.pairs);
+        EXPECT_TRUE(vlqCheckBundle(bundle, kVLQBundlePassword).empty());
+        const VLQBundleDecryptPass pass(images);
+        auto json = vlqReadBundlePromotion(bundle, pass.images());
+        ASSERT_TRUE(json);
+        // Side by side, before the record: it then finds every copy made.
+        vlqDecryptBundleImages(bundle, json.value(), pass);
+        for (const char* name : {"background.png", "trade.png", "paint.png", "tune.png"})
+            EXPECT_TRUE(std::filesystem::exists(folder.path() / "cache" / name)) << name;
+        json.value()["preloaded"] = true;
+        json.value()["bundle_path"] = bundle.string();
+        auto grid = VLQPromotionGrid::initWithDictionary(json.value(), pass.images());
+        EXPECT_EQ(pass.keys().saltPairCount(), c.pairs);
+        EXPECT_EQ(readFile(vlqFilePath(grid->backgroundURL())).value(), pngBytes(4));
+        EXPECT_EQ(readFile(vlqFilePath(grid->iconURL())).value(), pngBytes(1));
+        EXPECT_EQ(readFile(vlqFilePath(grid->apps()[1]->iconURL())).value(), pngBytes(3));
+    }
+}
+
+// The record keeps no keys beyond the pass: a later re-resolution decrypts with the password.
+TEST_F(PreloadedGrid, TheKeysGoWithThePass) {
+    std::shared_ptr<VLQPromotionGrid> grid;
+    {
+        const VLQBundleDecryptPass pass(images);
+        grid = VLQPromotionGrid::initWithDictionary(gridJSON(), pass.images());
+    }
+    EXPECT_TRUE(grid->images().passKeys.expired());
+    grid->setPreloaded(true);
+    grid->setBundlePath(bundle.string());
+    EXPECT_EQ(readFile(vlqFilePath(grid->backgroundURL())).value(), pngBytes(4));
 }
 
 TEST_F(PreloadedGrid, ThePromotionIsDecryptedOnceUntilTheBundleChanges) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/runtime/main_queue.h"
+#include "promotions/vlq_promotion_interstitial_loading_view.h"
 #include "promotions/vlq_promotion_interstitial_view_controller.h"
 #include "promotions/vlq_promotion_interstitial_views.h"
 #include "promotions/vlq_screen_loader.h"
@@ -99,6 +100,100 @@ TEST_F(InterstitialFixture, ScreenshotsThatCannotBeReadKeepThePlaceholder) {
     ASSERT_TRUE(shot);
     EXPECT_FALSE(shot->loaded());
     EXPECT_FALSE(shot->image().isNull());
+}
+
+// Screenshot loads that wait until the test answers them.
+struct HeldLoads {
+    std::vector<std::pair<std::string, std::function<void(Image)>>> pending;
+    void answer(const std::string& url, Image image) {
+        for (auto it = pending.begin(); it != pending.end(); ++it)
+            if (it->first == url) {
+                auto done = std::move(it->second);
+                pending.erase(it);
+                return done(std::move(image));
+            }
+        ADD_FAILURE() << "no load of " << url;
+    }
+    bool asked(const std::string& url) const {
+        return std::any_of(pending.begin(), pending.end(), [&](const auto& p) { return p.first == url; });
+    }
+};
+
+struct InterstitialLoading : InterstitialFixture {
+    HeldLoads loads;
+    std::shared_ptr<VLQPromotionInterstitial> interstitial =
+        VLQPromotionInterstitial::initWithDictionary(interstitialJson(2.99f, "", 2));
+    const std::string firstURL = interstitial->screenshotsFor(kVLQPortrait)[0].imageURL;
+    const std::string secondURL = interstitial->screenshotsFor(kVLQPortrait)[1].imageURL;
+
+    std::shared_ptr<VLQPromotionInterstitialViewController> show() {
+        auto s = services();
+        s.loadImage = [this](const std::string& url, std::function<void(Image)> done) {
+            loads.pending.emplace_back(url, std::move(done));
+        };
+        return VLQPromotionInterstitialViewController::make(interstitial, host, false, false, {}, s);
+    }
+    // The views on the page of a screenshot: its image first, then what lies over it.
+    static std::vector<std::shared_ptr<View>> page(const VLQPromotionInterstitialViewController& controller,
+                                                   std::size_t index) {
+        const auto cells = controller.screenshotsView()->gridView()->visibleCells();
+        for (const auto& cell : cells)
+            if (cell->frame().minX() == static_cast<float>(index) * cell->frame().width())
+                return cell->contentView()->subviews();
+        return {};
+    }
+    static std::shared_ptr<VLQPromotionInterstitialLoadingView> loadingOn(
+        const std::vector<std::shared_ptr<View>>& views) {
+        for (const auto& view : views)
+            if (auto loading = std::dynamic_pointer_cast<VLQPromotionInterstitialLoadingView>(view)) return loading;
+        return nullptr;
+    }
+};
+
+TEST_F(InterstitialLoading, TheStarTurnsOverAPageUntilItsScreenshotComesOrFails) {
+    auto controller = show();
+    ASSERT_TRUE(loads.asked(firstURL));
+    auto loading = loadingOn(page(*controller, 0));
+    ASSERT_TRUE(loading);
+    EXPECT_TRUE(loading->isAnimatingContinuously());
+    EXPECT_FALSE(loading->star().isNull());  // the gradient cut through the star mask
+    const double now = MainQueue::now();
+    EXPECT_NE(loading->rotationAt(now),
+              loading->rotationAt(now + VLQPromotionInterstitialLoadingView::kTurnSeconds / 4));
+    // It covers the page's picture, centred on it.
+    auto shot = std::dynamic_pointer_cast<VLQRemoteImageView>(page(*controller, 0).at(0));
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(loading->frame().midX(), shot->frame().midX());
+    EXPECT_EQ(loading->frame().midY(), shot->frame().midY());
+
+    // The picture came: the star goes, and the record keeps the picture.
+    loads.answer(firstURL, Image(Bitmap(8, 12)));
+    EXPECT_FALSE(loadingOn(page(*controller, 0)));
+    EXPECT_FALSE(loading->isAnimatingContinuously());
+    EXPECT_TRUE(shot->loaded());
+    const auto& record = interstitial->screenshotsFor(kVLQPortrait);
+    ASSERT_TRUE(record[0].image);
+    EXPECT_EQ(record[0].image->size(), (Size{8, 12}));
+
+    // No picture: the star goes as well, the placeholder stays and the record has none.
+    ASSERT_TRUE(loads.asked(secondURL));  // the page beside the first is made ready too
+    ASSERT_TRUE(loadingOn(page(*controller, 1)));
+    loads.answer(secondURL, Image{});
+    EXPECT_FALSE(loadingOn(page(*controller, 1)));
+    EXPECT_FALSE(record[1].image);
+}
+
+TEST_F(InterstitialLoading, AScreenshotLoadedOnceShowsAgainWithoutALoad) {
+    auto first = show();
+    loads.answer(firstURL, Image(Bitmap(8, 12)));
+    loads.pending.clear();
+    auto again = show();
+    EXPECT_FALSE(loads.asked(firstURL));
+    auto views = page(*again, 0);
+    EXPECT_FALSE(loadingOn(views));
+    auto shot = std::dynamic_pointer_cast<VLQRemoteImageView>(views.at(0));
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->image().size(), (Size{8, 12}));
 }
 
 TEST_F(InterstitialFixture, LandscapePutsThePagesBesideTheApp) {
