@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/graphics/context.h"
 #include "platform/runtime/main_queue.h"
 #include "platform/runtime/timers.h"
@@ -51,6 +53,32 @@ TEST_F(OverlayViewFixture, ShowsTheBoxWhereTheOverlayPlacesItAndGoesAwayWhenDism
     fade();
     EXPECT_TRUE(view->isHidden());
     EXPECT_EQ(blocking, false);
+}
+
+// A screen reader finds the box as a progress indicator named by its text, or by what its picture
+// or spinner means when it has none; gone with the overlay.
+TEST_F(OverlayViewFixture, TheBoxIsAProgressIndicatorNamedByWhatItSays) {
+    const struct {
+        std::function<void()> show;
+        const char* name;
+    } cases[] = {
+        {[this] { overlay.showWithStatusMaskType("Loading...", ProgressOverlayMaskType::None); }, "Loading..."},
+        {[this] { overlay.showWithStatusMaskType(std::nullopt, ProgressOverlayMaskType::None); }, "Busy"},
+        {[this] { overlay.showPicture(ProgressOverlay::Picture::Success, {}, "", 1); }, "Done"},
+        {[this] { overlay.showPicture(ProgressOverlay::Picture::Error, {}, "Can't open App Store", 1); },
+         "Can't open App Store"},
+    };
+    for (const auto& c : cases) {
+        c.show();
+        fade();
+        const auto elements = accessibleElements(*view);
+        ASSERT_EQ(elements.size(), 1u) << c.name;
+        EXPECT_EQ(elements[0].accessibility.role, AccessibleRole::ProgressIndicator);
+        EXPECT_EQ(elements[0].accessibility.label, c.name);
+    }
+    overlay.dismissOverlay();
+    fade();
+    EXPECT_TRUE(accessibleElements(*view).empty());
 }
 
 TEST_F(OverlayViewFixture, WithoutAMaskOnlyTheBoxIsDrawnAndTouchesPassThrough) {
