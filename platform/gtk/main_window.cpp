@@ -109,6 +109,7 @@ std::shared_ptr<View> MainWindow::makeScreenWindow() {
 
 void MainWindow::addPage(Screen screen, bool modal, Gtk::StackTransitionType transition, bool animated) {
     auto* scene = Gtk::make_managed<SceneWidget>(animator_);
+    scene->setAccessibleName(screen.title.empty() ? "Mugzap" : screen.title);
     scene->setRoot(screen.window);
     // A screen that follows the window's size gets it (and turns with its shape); others are letterboxed.
     if (screen.didResize) scene->setResizeHandler(screen.didResize);

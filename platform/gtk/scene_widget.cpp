@@ -21,7 +21,9 @@ constexpr float kWheelScrollStep = 40;
 constexpr int kIdleRedrawTicks = 6;  // about ten frames a second when nothing animates
 }  // namespace
 
-SceneWidget::SceneWidget(Animator& animator) : animator_(animator) {
+SceneWidget::SceneWidget(Animator& animator) : animator_(animator), accessibility_(GTK_WIDGET(gobj())) {
+    // A group of the elements; set before GTK first exposes the widget, after which its role is fixed.
+    g_object_set(gobj(), "accessible-role", GTK_ACCESSIBLE_ROLE_GROUP, nullptr);
     set_draw_func(sigc::mem_fun(*this, &SceneWidget::draw));
     set_hexpand(true);
     set_vexpand(true);
@@ -32,13 +34,33 @@ SceneWidget::SceneWidget(Animator& animator) : animator_(animator) {
         if ((root && animator_.isAnimating(*root, MainQueue::now())) || ++idleTicks_ >= kIdleRedrawTicks) {
             idleTicks_ = 0;
             queue_draw();
+            // Elements follow the frames drawn: an animation moves them, a change of screen replaces them.
+            syncAccessibility();
         }
         return true;
     });
+    // The exposed elements are children of the widget: they go before it does.
+    signal_destroy().connect([this] { accessibility_.clear(); });
 }
 
 // The tick callback goes with the widget; a pending tap's timer does not.
-SceneWidget::~SceneWidget() { pendingTapTimer_.disconnect(); }
+SceneWidget::~SceneWidget() {
+    pendingTapTimer_.disconnect();
+    accessibility_.clear();
+}
+
+void SceneWidget::setAccessibleName(const std::string& name) {
+    gtk_accessible_update_property(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, name.c_str(), -1);
+}
+
+void SceneWidget::syncAccessibility() {
+    if (accessibility_.sync(dispatcher_.root().get())) queue_allocate();
+}
+
+void SceneWidget::size_allocate_vfunc(int width, int height, int baseline) {
+    Gtk::DrawingArea::size_allocate_vfunc(width, height, baseline);
+    accessibility_.allocate(fitScale(), rootOrigin());
+}
 
 void SceneWidget::measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural,
                                 int& minimumBaseline, int& naturalBaseline) const {
@@ -83,6 +105,7 @@ bool SceneWidget::drag(Point from, Point translation, int steps) {
 void SceneWidget::setRoot(std::shared_ptr<View> root) {
     dispatcher_.setRoot(std::move(root));
     queue_draw();
+    syncAccessibility();
 }
 
 float SceneWidget::fitScale() const {
@@ -93,14 +116,20 @@ float SceneWidget::fitScale() const {
     return std::min(static_cast<float>(get_width()) / size.width, static_cast<float>(get_height()) / size.height);
 }
 
-Point SceneWidget::toRoot(double x, double y) const {
+Point SceneWidget::rootOrigin() const {
     const auto& root = dispatcher_.root();
-    if (!root) return {static_cast<float>(x), static_cast<float>(y)};
+    if (!root) return {};
     const float s = fitScale();
     const Size size = root->bounds().size;
-    const float ox = (static_cast<float>(get_width()) - size.width * s) / 2;
-    const float oy = (static_cast<float>(get_height()) - size.height * s) / 2;
-    return {(static_cast<float>(x) - ox) / s, (static_cast<float>(y) - oy) / s};
+    return {(static_cast<float>(get_width()) - size.width * s) / 2,
+            (static_cast<float>(get_height()) - size.height * s) / 2};
+}
+
+Point SceneWidget::toRoot(double x, double y) const {
+    if (!dispatcher_.root()) return {static_cast<float>(x), static_cast<float>(y)};
+    const float s = fitScale();
+    const Point o = rootOrigin();
+    return {(static_cast<float>(x) - o.x) / s, (static_cast<float>(y) - o.y) / s};
 }
 
 void SceneWidget::draw(const Cairo::RefPtr<Cairo::Context>& cr, int width, int height) {

@@ -1,0 +1,51 @@
+#pragma once
+// A scene's accessible elements as GTK sees them: GTK 4.8 exposes only widgets to
+// assistive technology, so each element becomes a child widget of the scene that
+// draws nothing and takes no input, with the element's role and name, placed over
+// the element's on-screen bounds. Syncing compares the tree's elements with those
+// last exposed and touches only the widgets that changed.
+
+#include <gtk/gtk.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/views/accessibility.h"
+
+namespace mugzap {
+
+// The GTK role an element is exposed with.
+GtkAccessibleRole gtkAccessibleRole(AccessibleRole role);
+
+class SceneAccessibility {
+public:
+    explicit SceneAccessibility(GtkWidget* host) : host_(host) {}
+    ~SceneAccessibility() { clear(); }
+    SceneAccessibility(const SceneAccessibility&) = delete;
+    SceneAccessibility& operator=(const SceneAccessibility&) = delete;
+
+    // Brings the exposed widgets in line with the elements under root (none without a root).
+    // True when a widget came, went or moved: the host then allocates again.
+    bool sync(View* root);
+    // Places each widget over its element: scale and offset map the root's space to the host's.
+    void allocate(float scale, Point offset);
+    // Takes every widget away (the host is going).
+    void clear();
+
+    const std::vector<AccessibleElement>& elements() const { return elements_; }
+    // The widget exposing an element, or nullptr.
+    GtkWidget* widgetFor(const View* view) const;
+
+private:
+    struct Unparent {
+        void operator()(GtkWidget* widget) const { gtk_widget_unparent(widget); }
+    };
+    using Proxy = std::unique_ptr<GtkWidget, Unparent>;
+    Proxy makeProxy(const AccessibleElement& element);
+
+    GtkWidget* host_;  // the scene: owns the widgets as its children
+    std::vector<AccessibleElement> elements_;
+    std::vector<Proxy> proxies_;  // by element
+};
+
+}  // namespace mugzap
