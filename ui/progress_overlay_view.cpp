@@ -116,6 +116,9 @@ void ProgressOverlayView::layOutBox() {
     status_->setHidden(!overlay_.status() || !layout.labelFrame);
     status_->setText(overlay_.status().value_or(""));
     if (layout.labelFrame) status_->setFrame(*layout.labelFrame);
+    // An alert named by its text: hosts tell assistive technology when it appears and when
+    // its text changes ("Posting..." to "Posted!"), so one role throughout.
+    box_->setAccessibility(AccessibleRole::Alert, overlay_.status().value_or(""));
 }
 
 void ProgressOverlayView::showPhase(ProgressOverlay::Phase phase) {

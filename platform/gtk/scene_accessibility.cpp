@@ -54,6 +54,13 @@ SceneAccessibility::Proxy SceneAccessibility::makeProxy(const AccessibleElement&
     updateName(widget, element.accessibility);
     updateDescription(widget, element.accessibility);
     gtk_widget_set_parent(widget, host_);
+    // GTK 4.8 tells assistive technology nothing of a new child widget, and has no announcements;
+    // a hidden state turned off tells it that the child was added, which is how an alert shows.
+    const AccessibleRole role = element.accessibility.role;
+    if (role == AccessibleRole::Alert || role == AccessibleRole::Dialog) {
+        gtk_accessible_update_state(GTK_ACCESSIBLE(widget), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
+        gtk_accessible_update_state(GTK_ACCESSIBLE(widget), GTK_ACCESSIBLE_STATE_HIDDEN, FALSE, -1);
+    }
     return Proxy(widget);
 }
 

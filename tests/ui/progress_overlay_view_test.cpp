@@ -53,6 +53,27 @@ TEST_F(OverlayViewFixture, ShowsTheBoxWhereTheOverlayPlacesItAndGoesAwayWhenDism
     EXPECT_EQ(blocking, false);
 }
 
+// Screen readers hear the box as one alert whose name follows the text, and nothing once it went.
+TEST_F(OverlayViewFixture, TheBoxIsAnAlertNamedByItsText) {
+    overlay.showWithStatusMaskType("Posting...", ProgressOverlayMaskType::Black);
+    fade();
+    auto elements = accessibleElements(*view);
+    ASSERT_EQ(elements.size(), 1u);
+    EXPECT_EQ(elements[0].view, &box());
+    EXPECT_EQ(elements[0].accessibility.role, AccessibleRole::Alert);
+    EXPECT_EQ(elements[0].accessibility.label, "Posting...");
+
+    overlay.showPicture(ProgressOverlay::Picture::Success, {}, "Posted!", 1);
+    elements = accessibleElements(*view);
+    ASSERT_EQ(elements.size(), 1u);
+    EXPECT_EQ(elements[0].accessibility.role, AccessibleRole::Alert);
+    EXPECT_EQ(elements[0].accessibility.label, "Posted!");
+
+    overlay.dismissOverlay();
+    fade();
+    EXPECT_TRUE(accessibleElements(*view).empty());
+}
+
 TEST_F(OverlayViewFixture, WithoutAMaskOnlyTheBoxIsDrawnAndTouchesPassThrough) {
     overlay.showWithStatusMaskType("Loading...", ProgressOverlayMaskType::None);
     fade();
