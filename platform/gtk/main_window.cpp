@@ -266,6 +266,10 @@ Gtk::Widget& MainWindow::barScene(const std::shared_ptr<View>& item) {
 }
 
 void MainWindow::updateBar() {
+    // Screens covered by the top one stay in the stack, but a screen reader reads the top one only.
+    for (const Page& page : pages_)
+        gtk_accessible_update_state(GTK_ACCESSIBLE(page.scene->gobj()), GTK_ACCESSIBLE_STATE_HIDDEN,
+                                    &page != &pages_.back(), -1);
     for (auto* box : {&leftButtons_, &leftItems_, &rightItems_})
         while (auto* child = box->get_first_child()) box->remove(*child);
     bar_.set_title_widget(title_);
