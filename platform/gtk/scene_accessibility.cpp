@@ -93,7 +93,28 @@ bool SceneAccessibility::sync(View* root) {
     }
     proxies_ = std::move(proxies);
     elements_ = std::move(now);
+    if (focused_) applyFocus();
     return moved;
+}
+
+void SceneAccessibility::focus(const View* view) {
+    focused_ = view;
+    applyFocus();
+}
+
+void SceneAccessibility::applyFocus() {
+    GtkWidget* widget = focused_ ? widgetFor(focused_) : nullptr;
+    if (widget == focusedWidget_ && (!widget || gtk_widget_is_focus(widget))) return;
+    // Only the focused element's widget takes focus: GTK's own Tab never stops at the others.
+    for (const Proxy& proxy : proxies_)
+        if (proxy.get() != widget) gtk_widget_set_focusable(proxy.get(), false);
+    focusedWidget_ = widget;
+    if (widget) {
+        gtk_widget_set_focusable(widget, true);
+        gtk_widget_grab_focus(widget);
+    } else if (focused_ == nullptr && gtk_widget_get_focusable(host_)) {
+        gtk_widget_grab_focus(host_);
+    }
 }
 
 void SceneAccessibility::allocate(float scale, Point offset) {
@@ -112,6 +133,7 @@ void SceneAccessibility::allocate(float scale, Point offset) {
 }
 
 void SceneAccessibility::clear() {
+    focusedWidget_ = nullptr;
     proxies_.clear();
     elements_.clear();
 }

@@ -31,6 +31,9 @@ public:
     void allocate(float scale, Point offset);
     // Takes every widget away (the host is going).
     void clear();
+    // The element the keyboard is on, or nullptr: its widget holds GTK's focus, which is what
+    // assistive technology follows (GTK 4.8 has no focused state to set on an object).
+    void focus(const View* view);
 
     const std::vector<AccessibleElement>& elements() const { return elements_; }
     // The widget exposing an element, or nullptr.
@@ -42,10 +45,14 @@ private:
     };
     using Proxy = std::unique_ptr<GtkWidget, Unparent>;
     Proxy makeProxy(const AccessibleElement& element);
+    // Gives the focused element's widget GTK's focus, when it has not got it.
+    void applyFocus();
 
     GtkWidget* host_;  // the scene: owns the widgets as its children
     std::vector<AccessibleElement> elements_;
     std::vector<Proxy> proxies_;  // by element
+    const View* focused_ = nullptr;
+    GtkWidget* focusedWidget_ = nullptr;  // one of proxies_, or nullptr
 };
 
 }  // namespace mugzap

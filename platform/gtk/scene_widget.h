@@ -53,6 +53,8 @@ public:
     const SceneAccessibility& accessibility() const { return accessibility_; }
     // Brings the exposed elements in line with the tree now, rather than on the next frame.
     void syncAccessibility();
+    // The element keyboard focus is on (nullptr: none), as assistive technology is to follow it.
+    void setAccessibleFocus(const View* view) { accessibility_.focus(view); }
 
 protected:
     void on_resize(int width, int height) override;

@@ -122,6 +122,22 @@ TEST_F(SceneAccessibilityTest, ChangesTouchOnlyTheirOwnWidgets) {
     EXPECT_EQ(gtk_accessible_get_accessible_role(GTK_ACCESSIBLE(reordered[2])), GTK_ACCESSIBLE_ROLE_LINK);
 }
 
+TEST_F(SceneAccessibilityTest, TheFocusedElementsWidgetAloneHoldsFocusThroughChanges) {
+    scene.setAccessibleFocus(b.get());
+    GtkWidget* library = scene.accessibility().widgetFor(b.get());
+    EXPECT_TRUE(gtk_widget_is_focus(library));
+    EXPECT_FALSE(gtk_widget_get_focusable(scene.accessibility().widgetFor(a.get())));
+
+    scene.setAccessibleFocus(a.get());
+    EXPECT_TRUE(gtk_widget_is_focus(scene.accessibility().widgetFor(a.get())));
+    EXPECT_FALSE(gtk_widget_get_focusable(library));
+
+    // Made again for its new role, the element's widget takes the focus over.
+    a->setAccessibility(AccessibleRole::Link, "Camera");
+    settle();
+    EXPECT_TRUE(gtk_widget_is_focus(scene.accessibility().widgetFor(a.get())));
+}
+
 TEST_F(SceneAccessibilityTest, ANewTreeReplacesEveryElementAndNoTreeLeavesNone) {
     auto other = View::make(Rect(0, 0, 200, 100));
     auto only = View::make(Rect(0, 0, 20, 20));
