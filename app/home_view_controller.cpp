@@ -87,33 +87,37 @@ void HomeViewController::viewDidLoad() {
 
     logoImg_ = ImageView::make({}, imageNamed("MugzapLogo"));
     logoImg_->setContentMode(ViewContentMode::ScaleAspectFit);
+    logoImg_->setAccessibility(AccessibleRole::Image, "Mugzap");
     view_->addSubview(logoImg_);
 
     // The middle picture shakes inside its own view and opens the follow menu.
     middleImageView_ = View::make();
     middlePic_ = tappableImage(imageNamed("MiddlePhoto"), forward(&HomeViewController::pressedLogo));
+    middlePic_->setAccessibility(AccessibleRole::Button, "Tap me!", "Follow Mugzap on Twitter, Facebook or Instagram");
     middleImageView_->addSubview(middlePic_);
     view_->addSubview(middleImageView_);
 
     // The photo sources: the camera (tag 1), the library (tag 0), the social network.
     struct Source {
         const char* artwork;
+        const char* name;
         std::function<void()> action;
     };
     const std::vector<Source> sources = {
-        {"CameraButton",
+        {"CameraButton", "Camera",
          [weak] {
              if (auto self = weak.lock()) self->onBtnTap(1);
          }},
-        {"LibraryButton",
+        {"LibraryButton", "Photo Library",
          [weak] {
              if (auto self = weak.lock()) self->onBtnTap(0);
          }},
-        {"FacebookButton", forward(&HomeViewController::pressedFBButton)},
+        {"FacebookButton", "Facebook Photos", forward(&HomeViewController::pressedFBButton)},
     };
     for (std::size_t i = 0; i < sources.size(); ++i) {
         auto button = tappableImage(imageNamed(sources[i].artwork), sources[i].action);
         button->setTag(i == 0 ? 1 : 0);
+        button->setAccessibility(AccessibleRole::Button, sources[i].name);
         view_->addSubview(button);
         sourceButtons_.push_back(button);
     }
@@ -125,14 +129,17 @@ void HomeViewController::viewDidLoad() {
     leftBarButton_->setHighlightedImage(imageNamed("trymugtradehighlighted"));
     leftBarButton_->setAction(forward(&HomeViewController::pressedShare));
     leftBarButton_->startAnimating();
+    leftBarButton_->setAccessibility(AccessibleRole::Button, "TRADE", "Opens Mugtrade, the sister app");
     auto invisible = View::make(Rect(0, 0, 100, 32));
     invisible->addGestureRecognizer(std::make_shared<TapGestureRecognizer>(
         [action = forward(&HomeViewController::pressedShare)](GestureRecognizer&) { action(); }));
     leftItems_ = {leftBarButton_, invisible};
     auto fixedSpace = View::make(Rect(0, 0, 8, 32));
     fixedSpace->setUserInteractionEnabled(false);
-    rightItems_ = {fixedSpace, imageButton(imageNamed("InfoButton"), imageNamed("InfoButtonPressed"),
-                                           forward(&HomeViewController::pressedInfo))};
+    auto info = imageButton(imageNamed("InfoButton"), imageNamed("InfoButtonPressed"),
+                            forward(&HomeViewController::pressedInfo));
+    info->setAccessibility(AccessibleRole::Button, "Info");
+    rightItems_ = {fixedSpace, info};
 
     fbPerms_ = facebookPermissions();
     timer_ = services_.timers->scheduledTimer(kShakeInterval, true, forward(&HomeViewController::shakeMainphoto));
@@ -277,6 +284,7 @@ void HomeViewController::showZiraDorevViewWithImage(Image image) {
         button->setHighlightedImage(imageNamed("UpgradeButtonPressed"));
         button->setAction(std::move(action));
         button->startAnimating();
+        button->setAccessibility(AccessibleRole::Button, "MUG TRADE", "Opens Mugtrade, the sister app");
         return button;
     };
     editorServices.dismiss = [weak] {

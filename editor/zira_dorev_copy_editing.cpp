@@ -27,17 +27,31 @@ void ZiraDorevViewController::tapped(GestureRecognizer& recognizer) {
     for (const PastedCopy& candidate : copies_)
         if (candidate.view.get() == tappedView) copy = candidate.view;
     if (!copy) return;
-    if (!isEditing()) {
-        showHideZuriButton(false);
-        showOverlayWithFrame(copy->frame());
-        deleteButton_->setHidden(false);
-        photoScrollView_->setScrollEnabled(false);
-        pickedImageView_ = copy;
-        addGestureRecognizersForMainView();
-        return;
-    }
+    if (!isEditing()) return selectCopy(copy);
     if (copy == pickedImageView_) flipZara(*copy);
     else exitEditMode();
+}
+
+void ZiraDorevViewController::selectCopy(const std::shared_ptr<ImageView>& copy) {
+    showHideZuriButton(false);
+    showOverlayWithFrame(copy->frame());
+    deleteButton_->setHidden(false);
+    photoScrollView_->setScrollEnabled(false);
+    pickedImageView_ = copy;
+    addGestureRecognizersForMainView();
+    labelCopies();
+}
+
+void ZiraDorevViewController::labelCopies() {
+    const std::size_t count = copies_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const PastedCopy& copy = copies_[i];
+        const bool selected = isEditing() && copy.view == pickedImageView_;
+        std::string state = selected ? "Selected" : "Not selected";
+        if (copy.mirrored) state += ", mirrored";
+        copy.view->setAccessibility(AccessibleRole::Button,
+                                    "Pasted face " + std::to_string(i + 1) + " of " + std::to_string(count), state);
+    }
 }
 
 void ZiraDorevViewController::tappedOnMainView(GestureRecognizer&) { exitEditMode(); }
@@ -83,6 +97,7 @@ void ZiraDorevViewController::flipZara(ImageView& copy) {
     // Remembered, so that the copy stays mirrored when it is pasted again matched or plain.
     for (PastedCopy& pasted : copies_)
         if (pasted.view.get() == &copy) pasted.mirrored = !pasted.mirrored;
+    labelCopies();
 }
 
 void ZiraDorevViewController::exitEditMode() {
@@ -93,6 +108,7 @@ void ZiraDorevViewController::exitEditMode() {
     }
     photoScrollView_->setScrollEnabled(true);
     removeGestureRecognizersFromHolderView();
+    labelCopies();
 }
 
 void ZiraDorevViewController::createMarque() {
@@ -124,6 +140,7 @@ void ZiraDorevViewController::createDeleteButton() {
     deleteButton_->setBounds(Rect(0, 0, kDeleteButtonSide, kDeleteButtonSide));
     // Drawn at 37.5 points, it takes touches in a finger's width around that.
     deleteButton_->setMinimumHitSide(kMinimumHitSide);
+    deleteButton_->setAccessibility(AccessibleRole::Button, "Delete", "Deletes the selected face");
     deleteButton_->setHidden(true);
     view_->addSubview(deleteButton_);
 }

@@ -29,9 +29,11 @@ Screen ZiraDorevViewController::screen() {
     s.close = [weak] {
         if (auto self = weak.lock(); self && self->barTakesTouches()) self->done();
     };
-    s.rightBarItems.push_back(imageButton(imageNamed("ShareButton"), imageNamed("ShareButtonPressed"), [weak] {
+    auto share = imageButton(imageNamed("ShareButton"), imageNamed("ShareButtonPressed"), [weak] {
         if (auto self = weak.lock(); self && self->barTakesTouches()) self->pressedShare();
-    }));
+    });
+    share->setAccessibility(AccessibleRole::Button, "Share");
+    s.rightBarItems.push_back(share);
     if (services_.makeUpgradeButton)
         s.titleView = services_.makeUpgradeButton([weak] {
             if (auto self = weak.lock(); self && self->barTakesTouches()) self->pressedUpgrade();

@@ -78,6 +78,7 @@ void ZiraDorevViewController::viewDidLoad() {
     stillImageView_ = ImageView::make(navigationBar_->bounds(), loadArtwork("loading", "png"));
     stillLogoView_ = ImageView::make(navigationBar_->bounds(), loadArtwork("bombing", "png"));
     stillLogoView_->setContentMode(ViewContentMode::ScaleAspectFit);
+    stillImageView_->setAccessibility(AccessibleRole::ProgressIndicator, "Finding faces...");
     navigationBar_->addSubview(stillImageView_);
     navigationBar_->addSubview(stillLogoView_);
     navigationBar_->setUserInteractionEnabled(false);
@@ -88,6 +89,7 @@ void ZiraDorevViewController::viewDidLoad() {
                            weakCallback(weak, &ZiraDorevViewController::onSwitchBtnTap));
     zuriBtn_->setBounds(Rect(0, 0, kZuriButtonSide, kZuriButtonSide));
     zuriBtn_->setUserInteractionEnabled(false);
+    zuriBtn_->setAccessibility(AccessibleRole::Button, "Re-bomb", "Pastes the next face over the others");
     view_->addSubview(zuriBtn_);
     createMarque();
 
@@ -97,10 +99,17 @@ void ZiraDorevViewController::viewDidLoad() {
     instructionView_->setBackgroundColor(kInstructionVeil);
     instructionView_->setAlpha(0);
     instructionView_->setHidden(true);
+    instructionView_->setAccessibility(AccessibleRole::Button, "Tap anywhere to start",
+                                       "Instructions: tap a pasted face to select it, drag to move it, pinch to "
+                                       "resize it, twist to turn it, tap it again to mirror it");
     instructionView_->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([weak](GestureRecognizer&) {
         if (auto self = weak.lock()) self->touchedInstructions();
     }));
     view_->addSubview(instructionView_);
+    view_->setKeyHandler([weak](const KeyPress& key, const KeyTarget& target) {
+        auto self = weak.lock();
+        return self && self->handleKey(key, target);
+    });
     layOutControls();
 
     totalNumberOfFaces_ = 0;
@@ -328,6 +337,7 @@ void ZiraDorevViewController::cloneFaces() {
         audioPlayer_->play();
     }
     addTapGestureRecognizersToZaraImageViews();
+    labelCopies();
 
     const int sourceTag = sourceFace.angleTag;
     std::weak_ptr<ZiraDorevViewController> weakSelf = weak_from_this();

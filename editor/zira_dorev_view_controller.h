@@ -111,6 +111,8 @@ public:
 
     // Selecting and editing a copy.
     void tapped(GestureRecognizer& recognizer);
+    // Selects a copy as the first tap on it does: the outline, the delete button, the bomb slid away.
+    void selectCopy(const std::shared_ptr<ImageView>& copy);
     void tappedOnMainView(GestureRecognizer& recognizer);
     void move(PanGestureRecognizer& recognizer);
     void scale(PinchGestureRecognizer& recognizer);
@@ -129,6 +131,14 @@ public:
     bool gestureRecognizerShouldReceiveTouch(GestureRecognizer& recognizer, Point location) override;
     bool gestureRecognizerShouldRecognizeSimultaneouslyWith(GestureRecognizer& recognizer,
                                                             GestureRecognizer& other) override;
+
+    // Keys (zira_dorev_keys.cpp): on the selected copy, or the focused one, arrows move it (Shift: further),
+    // + and − resize it, [ and ] turn it, M mirrors it, Delete asks to delete it, Escape leaves it and Tab
+    // selects the next; ? shows the instructions, which any of Escape, Enter and Space put away.
+    bool handleKey(const KeyPress& key, const KeyTarget& target);
+    static constexpr float kKeyMoveStep = 4, kKeyMoveLongStep = 20;
+    static constexpr float kKeyScaleStep = 1.1f;
+    static constexpr float kKeyTurnStep = 5;  // degrees
 
     // Instructions.
     void pressedHelp();
@@ -199,6 +209,8 @@ private:
     void fitPhotoToScreen(InterfaceOrientation orientation);
     void keepDashesMarching();
     void deletePickedCopy();
+    // Names every pasted copy by its place among them and tells whether it is selected or mirrored.
+    void labelCopies();
     // A rectangle of the canvas in the main view's space.
     Rect canvasRectInMainView(const Rect& rect) const;
 

@@ -20,6 +20,7 @@ FBGridViewFooter::FBGridViewFooter(const Rect& frame) : View(frame) {
     footerLabel_->setTextAlignment(TextAlignment::Center);
     footerLabel_->setText(kKeepScrollingText);
     footerLabel_->setUserInteractionEnabled(false);
+    footerLabel_->setAccessibility(AccessibleRole::Label, {});
     addSubview(footerLabel_);
     spinner_ = ActivityIndicatorView::make(Rect(0, 0, kSpinnerSide, kSpinnerSide), ActivityIndicatorStyle::White);
     addSubview(spinner_);

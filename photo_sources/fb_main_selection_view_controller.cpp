@@ -59,6 +59,7 @@ void FBMainSelectionViewController::viewDidLoad() {
         auto cell = std::dynamic_pointer_cast<TextCell>(reusable);
         if (!cell) cell = std::make_shared<TextCell>(Rect(0, 0, self->tableView_->bounds().width(), kRowHeight));
         cell->label().setText(self->data_[row]);
+        cell->setAccessibility(AccessibleRole::Row, self->data_[row]);
         return cell;
     });
     tableView_->setDidSelectItem([weak](std::size_t row) {
@@ -81,6 +82,7 @@ void FBMainSelectionViewController::viewDidLoad() {
         text->setTextAlignment(TextAlignment::Center);
         text->setUserInteractionEnabled(false);
         cancelButton_->addSubview(text);
+        cancelButton_->setAccessibility(AccessibleRole::Button, "Cancel");
         cancelButton_->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([weak](GestureRecognizer&) {
             if (auto self = weak.lock()) self->pressedCancel();
         }));

@@ -162,6 +162,7 @@ std::shared_ptr<View> GridViewController::cellFor(std::size_t item, std::shared_
     if (!cell) cell = FBImageCell::make(services_.imageLoader, Rect({0, 0}, layout_.itemSize));
     cell->setSelected(false);
     cell->setImageURL(imageThumbURLs_[item]);
+    cell->setAccessibility(AccessibleRole::Cell, "Photo " + std::to_string(item + 1));
     return cell;
 }
 

@@ -27,6 +27,7 @@ PhotoListViewController::PhotoListViewController(PhotoSourceServices services,
     titleLabel_->setTextColor({1, 1, 1, 1});
     titleLabel_->setTextAlignment(TextAlignment::Center);
     titleLabel_->setUserInteractionEnabled(false);
+    titleLabel_->setAccessibility(AccessibleRole::Heading, {});
 }
 
 std::string PhotoListViewController::graphBaseURL() const { return services_.facebook->environment().graphBaseURL; }
@@ -39,6 +40,9 @@ void PhotoListViewController::viewDidLoad() {
                                     &PhotoListViewController::didSelectRow);
     std::weak_ptr<PhotoListViewController> weak = weak_from_this();
     searchBar_ = SearchBarView::make(Rect({0, 0}, {view_->bounds().width(), SearchBarView::kSize.height}));
+    searchBar_->setTextChangeHandler([weak](std::string text) {
+        if (auto self = weak.lock()) self->searchTextDidChange(std::move(text));
+    });
     tableView_->addSubview(searchBar_);
     searchData_.clear();
     if (const auto titles = sectionIndexTitles(); !titles.empty()) {
@@ -119,6 +123,7 @@ void PhotoListViewController::reloadData() {
             header->setTextColor({1, 1, 1, 1});
             header->setText("  " + section.title);
             header->setUserInteractionEnabled(false);
+            header->setAccessibility(AccessibleRole::Heading, section.title);
             tableView_->addSubview(header);
             headers_.push_back(header);
             y += kSectionHeaderHeight;
@@ -152,6 +157,7 @@ std::shared_ptr<View> PhotoListViewController::cellFor(std::size_t row, std::sha
     auto cell = std::dynamic_pointer_cast<ImageCell>(reusable);
     if (!cell) cell = ImageCell::make(services_.imageLoader, Rect(0, 0, tableView_->bounds().width(), rowHeight_));
     cell->textLabel().setText(shown->name);
+    cell->setAccessibility(AccessibleRole::Row, shown->name);
     cell->setImageURL(shown->url);
     return cell;
 }

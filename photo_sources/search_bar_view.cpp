@@ -17,6 +17,20 @@ SearchBarView::SearchBarView(const Rect& frame) : View(frame) {
     addSubview(label_);
     layoutSubviews();
     setText("");
+    setKeyHandler([this](const KeyPress& key, const KeyTarget& target) { return target.holdsFocus && typed(key); });
+}
+
+bool SearchBarView::typed(const KeyPress& key) {
+    std::string text = text_;
+    if (key.key == Key::Character && !key.control) text += key.text;
+    else if (key.key == Key::Space) text += ' ';
+    else if (key.key == Key::Backspace) {
+        // Back over one whole character: its UTF-8 continuation bytes go with it.
+        while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) text.pop_back();
+        if (!text.empty()) text.pop_back();
+    } else return false;
+    if (changed_) changed_(std::move(text));
+    return true;
 }
 
 void SearchBarView::layoutSubviews() {
@@ -29,6 +43,8 @@ void SearchBarView::setText(std::string text) {
     text_ = std::move(text);
     label_->setText(text_.empty() ? "Search" : text_);
     label_->setTextColor(text_.empty() ? kPlaceholder : Color{0, 0, 0, 1});
+    // Named by its placeholder; what was typed is its description.
+    setAccessibility(AccessibleRole::SearchField, "Search", text_);
 }
 
 void SearchBarView::drawContent(BitmapContext& context) const {

@@ -25,7 +25,8 @@ SectionIndexView::SectionIndexView(const Rect& frame, std::vector<std::string> t
         label->setText(title);
         label->setTextAlignment(TextAlignment::Center);
         label->setTextColor({0.3f, 0.36f, 0.45f, 1});
-        label->setUserInteractionEnabled(false);
+        // A tap on a letter goes on to the index, which tells the letter by where it fell.
+        label->setAccessibility(AccessibleRole::Button, title, "Jumps to the section");
         addSubview(label);
     }
     layoutSubviews();

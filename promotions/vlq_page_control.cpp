@@ -1,6 +1,7 @@
 #include "promotions/vlq_page_control.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/runtime/weak_callback.h"
 #include "platform/views/gesture_recognizer.h"
@@ -59,6 +60,8 @@ void VLQPageControl::setCurrentPageIndicatorImage(Image image) {
 }
 
 void VLQPageControl::updateDots() {
+    setAccessibility(AccessibleRole::Label,
+                     "Page " + std::to_string(currentPage_ + 1) + " of " + std::to_string(numberOfPages_));
     const bool pictures = !pageIndicatorImage_.isNull() && !currentPageIndicatorImage_.isNull();
     while (static_cast<int>(dots_.size()) > numberOfPages_) {
         dots_.back()->removeFromSuperview();

@@ -40,6 +40,7 @@ void VLQPromotionAppView::showApp(const VLQPromotionApp& app, int position, bool
     check_ = ImageView::make({}, vlqPromotionImage("promotion_grid_check"));
     check_->setFrame({icon_->frame().maxX() - kCheckSide + 4, top - 4, kCheckSide, kCheckSide});
     check_->setHidden(!installed);
+    setAccessibility(AccessibleRole::Cell, app.name(), installed ? "Installed" : "");
     for (const std::shared_ptr<View>& part : std::initializer_list<std::shared_ptr<View>>{icon_, title_, check_})
         contentView()->addSubview(part);
 }

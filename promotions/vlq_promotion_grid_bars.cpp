@@ -43,6 +43,7 @@ void VLQPromotionGridTopView::setOpen(bool open) {
         if (self->open_) self->closeTapped_();
         else self->openTapped_();
     });
+    button_->setAccessibility(AccessibleRole::Button, open ? "Close" : "Open", "The drawer of apps");
     addSubview(button_);
     button_->setFrame({bounds().size.width - kButtonWidth, 0, kButtonWidth, kHeight});
 }

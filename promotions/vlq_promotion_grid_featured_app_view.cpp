@@ -51,6 +51,7 @@ void VLQPromotionGridFeaturedAppView::showGrid(const VLQPromotionGrid& grid) {
     background_->load(services_, grid.backgroundURL());
     icon_->load(services_, grid.iconURL());
     name_->setText(grid.name());
+    icon_->setAccessibility(AccessibleRole::Button, grid.name(), "Opens the app's store page");
     headline_->setText(grid.headline());
     rating_->setRating(grid.rating());
 }

@@ -20,6 +20,8 @@ std::shared_ptr<VLQPromotionInterstitialTopView> VLQPromotionInterstitialTopView
     top->title_->setShadow(Color{0, 0, 0, 0.4f}, {0, -1});
     top->close_ = imageButton(vlqPromotionImage("promotion_interstitial_close_button"),
                               vlqPromotionImage("promotion_interstitial_close_button_pressed"), std::move(closeTapped));
+    top->close_->setAccessibility(AccessibleRole::Button, "Close");
+    top->title_->setAccessibility(AccessibleRole::Heading, {});
     top->addSubview(top->bar_);
     top->addSubview(top->title_);
     top->addSubview(top->close_);
@@ -60,6 +62,7 @@ std::shared_ptr<VLQPromotionInterstitialAppView> VLQPromotionInterstitialAppView
 void VLQPromotionInterstitialAppView::showApp(const VLQPromotionInterstitial& app, const std::string& price) {
     icon_->load(services_, app.iconURL());
     name_->setText(app.name());
+    icon_->setAccessibility(AccessibleRole::Button, app.name(), "Opens the app's store page");
     rating_->setRating(app.rating());
     price_->setText(price);
     // A free app has no price to strike through.

@@ -53,11 +53,19 @@ void VLQPromotionViewController::loadView() {
     buildContent();
     layoutContent();
     if (pullable_) addPullHandle();
+    // An open drawer backs out on Escape as its close button does (a modal one closes as its screen).
+    view_->setKeyHandler([weak](const KeyPress& key, const KeyTarget&) {
+        auto self = weak.lock();
+        if (!self || key.key != Key::Escape || !self->pullable_ || !self->open_) return false;
+        self->closePromotionButtonTapped({});
+        return true;
+    });
 }
 
 void VLQPromotionViewController::addPullHandle() {
     handleView_ = View::make(Rect({0, 0}, pullHandleSize_));
     handleView_->setTag(kVLQPullHandleTag);
+    handleView_->setAccessibility(AccessibleRole::Button, "Promotions", "Opens or closes the drawer of apps");
     if (openOnTap_ || closeOnTap_) handleView_->addGestureRecognizer(tap_);
     handleView_->addGestureRecognizer(pan_);
     view_->addSubview(handleView_);

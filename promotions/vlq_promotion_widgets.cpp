@@ -28,6 +28,7 @@ std::shared_ptr<ImageView> vlqTitledButton(const std::string& pictureName, const
     label->setShadow(Color{0, 0, 0, 0.35f}, {0, -1});
     label->setFrame(button->bounds());
     button->addSubview(label);
+    button->setAccessibility(AccessibleRole::Button, title);
     return button;
 }
 

@@ -1,8 +1,17 @@
 #include "promotions/vlq_rating_view.h"
 
+#include <cstdio>
+
 #include <cmath>
 
 namespace mugzap {
+
+void VLQRatingView::setRating(float rating) {
+    rating_ = rating;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f of %d stars", static_cast<double>(rating), numberOfStars_);
+    setAccessibility(AccessibleRole::Image, text);
+}
 
 VLQStarCount vlqStarCount(float rating, bool allowHalfStars) {
     const float shown =

@@ -22,7 +22,8 @@ public:
     explicit VLQRatingView(const Rect& frame = {}) : View(frame) {}
 
     float rating() const { return rating_; }
-    void setRating(float rating) { rating_ = rating; }
+    // Also what a screen reader reads: "4.5 of 5 stars".
+    void setRating(float rating);
     void setFullImage(Image image) { fullImage_ = std::move(image); }
     void setEmptyImage(Image image) { emptyImage_ = std::move(image); }
     int numberOfStars() const { return numberOfStars_; }

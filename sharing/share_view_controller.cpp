@@ -95,6 +95,7 @@ void ShareViewController::viewDidLoad() {
     thumbnail_ = ImageView::make({}, imageToPost_);
     thumbnail_->setContentMode(ViewContentMode::ScaleAspectFit);
     thumbnail_->setUserInteractionEnabled(false);
+    thumbnail_->setAccessibility(AccessibleRole::Image, "Your picture");
     view_->addSubview(thumbnail_);
     const ShareLayout layout = shareLayout(whole.size, imageToPost_.size());
     tableView_ = TableView::make(layout.table);
@@ -111,6 +112,7 @@ void ShareViewController::viewDidLoad() {
     encourageLabel_->setNumberOfLines(0);
     encourageLabel_->setTextAlignment(TextAlignment::Center);
     encourageLabel_->setUserInteractionEnabled(false);
+    encourageLabel_->setAccessibility(AccessibleRole::Label, {});
 
     // Section 0: a row per channel, each with its button; section 1 only carries the footer.
     TableViewSection channels;
@@ -118,10 +120,13 @@ void ShareViewController::viewDidLoad() {
     std::weak_ptr<ShareViewController> weak = weak_from_this();
     for (int row = 0; row < kRowCount; ++row) {
         auto cell = TableViewCell::make(kRowTitles[row], b.size.width - 2 * TableView::kGroupInset);
-        auto button =
-            imageButton(imageNamed(row == SaveToLibrary ? "CellSaveButton" : "CellShareButton"), {}, [weak, row] {
-                if (auto self = weak.lock()) self->pressedShareButton(row);
-            });
+        // The row itself takes no taps: it names the group its button belongs to.
+        cell->setAccessibility(AccessibleRole::Group, kRowTitles[row]);
+        const bool save = row == SaveToLibrary;
+        auto button = imageButton(imageNamed(save ? "CellSaveButton" : "CellShareButton"), {}, [weak, row] {
+            if (auto self = weak.lock()) self->pressedShareButton(row);
+        });
+        button->setAccessibility(AccessibleRole::Button, save ? "Save" : "Share", kRowTitles[row]);
         button->setBounds(Rect({0, 0}, kRowButtonSize));
         button->setTag(row);
         // The row's height is a finger's: the button takes touches in all of it, beyond its 27-point picture.
@@ -187,6 +192,7 @@ void ShareViewController::startBusy(int row) {
     auto indicator =
         ActivityIndicatorView::make(switchArray_[static_cast<std::size_t>(row)]->frame(), ActivityIndicatorStyle::Gray);
     indicator->startAnimating();
+    indicator->setAccessibility(AccessibleRole::ProgressIndicator, row == SaveToLibrary ? "Saving" : "Sharing");
     cell->setAccessoryView(indicator);
 }
 
@@ -206,6 +212,7 @@ void ShareViewController::markDone(int row, const char* logo) {
     const Image mark = imageNamed(logo);
     auto done = ImageView::make(Rect({0, 0}, mark.size()), mark);
     done->setUserInteractionEnabled(false);
+    done->setAccessibility(AccessibleRole::Image, logo == kSavedLogo ? "Saved!" : "Shared!");
     cell->setAccessoryView(done);
 }
 

@@ -50,6 +50,18 @@ Image pictureFor(const ProgressOverlay& overlay) {
     return {};
 }
 
+// What the box says, read out: its text, or what its picture or spinner means.
+std::string accessibleStatus(const ProgressOverlay& overlay) {
+    if (overlay.status() && !overlay.status()->empty()) return *overlay.status();
+    switch (overlay.picture()) {
+        case ProgressOverlay::Picture::Success: return "Done";
+        case ProgressOverlay::Picture::Error: return "Failed";
+        case ProgressOverlay::Picture::Custom:
+        case ProgressOverlay::Picture::None: break;
+    }
+    return "Busy";
+}
+
 // The box's turn with the placement and its scale in a fade.
 AffineTransform boxTransform(const ProgressOverlay& overlay, float scale) {
     return AffineTransform::makeScale(scale, scale).concat(AffineTransform::makeRotation(overlay.placement().angle));
@@ -116,9 +128,9 @@ void ProgressOverlayView::layOutBox() {
     status_->setHidden(!overlay_.status() || !layout.labelFrame);
     status_->setText(overlay_.status().value_or(""));
     if (layout.labelFrame) status_->setFrame(*layout.labelFrame);
-    // An alert named by its text: hosts tell assistive technology when it appears and when
-    // its text changes ("Posting..." to "Posted!"), so one role throughout.
-    box_->setAccessibility(AccessibleRole::Alert, overlay_.status().value_or(""));
+    // An alert named by what it says: hosts tell assistive technology when it appears and when
+    // its text changes ("Posting..." to "Posted!"), so one role throughout, busy or done.
+    box_->setAccessibility(AccessibleRole::Alert, accessibleStatus(overlay_));
 }
 
 void ProgressOverlayView::showPhase(ProgressOverlay::Phase phase) {

@@ -12,6 +12,7 @@ std::shared_ptr<View> sectionHeader(const std::string& text) {
     label->setTextColor({1, 1, 1, 1});
     label->setShadow(Color{0, 0, 0, 1}, {0, 2});
     label->setText(text);
+    if (!text.empty()) label->setAccessibility(AccessibleRole::Heading, {});
     header->addSubview(label);
     return header;
 }

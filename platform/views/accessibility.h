@@ -48,6 +48,7 @@ struct AccessibleElement {
 
 // The elements of the tree under root, in tree order (parents before their
 // subviews, subviews back to front), skipping hidden and fully transparent subtrees.
+// A label element without a name of its own is named by its text.
 std::vector<AccessibleElement> accessibleElements(View& root);
 
 }  // namespace mugzap

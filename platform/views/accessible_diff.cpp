@@ -7,14 +7,14 @@ namespace mugzap {
 
 namespace {
 
-struct Key {
+struct ElementKey {
     const View* view;
     AccessibleRole role;
-    bool operator==(const Key&) const = default;
+    bool operator==(const ElementKey&) const = default;
 };
 
-struct KeyHash {
-    std::size_t operator()(const Key& key) const {
+struct ElementKeyHash {
+    std::size_t operator()(const ElementKey& key) const {
         return std::hash<const View*>()(key.view) ^ (static_cast<std::size_t>(key.role) << 1);
     }
 };
@@ -30,15 +30,16 @@ bool AccessibleDiff::changed() const {
 
 AccessibleDiff diffAccessibleElements(const std::vector<AccessibleElement>& before,
                                       const std::vector<AccessibleElement>& after) {
-    std::unordered_map<Key, std::size_t, KeyHash> old;
+    std::unordered_map<ElementKey, std::size_t, ElementKeyHash> old;
     old.reserve(before.size());
-    for (std::size_t i = 0; i < before.size(); ++i) old.emplace(Key{before[i].view, before[i].accessibility.role}, i);
+    for (std::size_t i = 0; i < before.size(); ++i)
+        old.emplace(ElementKey{before[i].view, before[i].accessibility.role}, i);
 
     AccessibleDiff diff;
     std::vector<bool> stays(before.size(), false);
     std::size_t lastBefore = 0;
     for (std::size_t i = 0; i < after.size(); ++i) {
-        const auto found = old.find(Key{after[i].view, after[i].accessibility.role});
+        const auto found = old.find(ElementKey{after[i].view, after[i].accessibility.role});
         // A view listed twice (it cannot be, in one tree) is taken once.
         if (found == old.end() || stays[found->second]) {
             diff.added.push_back(i);

@@ -80,9 +80,16 @@ void ActionSheet::layOut() {
     buttonLabels_.clear();
     const Looks looks = looksOf(style_);
     setBackgroundColor(kBackdrop);
+    setAccessibility(AccessibleRole::Dialog, title_);
     // The backdrop swallows taps: only a button closes the sheet.
     if (gestureRecognizers().empty())
         addGestureRecognizer(std::make_shared<TapGestureRecognizer>([](GestureRecognizer&) {}));
+    // Escape backs out as the cancel button does; a sheet without one stays until a button is pressed.
+    setKeyHandler([this](const KeyPress& key, const KeyTarget&) {
+        if (key.key != Key::Escape || cancelButtonIndex() < 0) return false;
+        pressButton(cancelButtonIndex());
+        return true;
+    });
 
     const Rect area = bounds();
     const float width = std::min(area.width(), kMaxSheetWidth);
@@ -111,6 +118,7 @@ void ActionSheet::layOut() {
         if (cancel) y += cancelGap;
         auto face = std::make_shared<ButtonFace>(Rect(kMargin, y, width - 2 * kMargin, kButtonHeight),
                                                  cancel ? looks.cancel : looks.button);
+        face->setAccessibility(AccessibleRole::Button, titles[static_cast<std::size_t>(index)]);
         face->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([weak, index](GestureRecognizer&) {
             if (auto self = weak.lock()) self->pressButton(index);
         }));

@@ -44,6 +44,7 @@ TableViewCell::TableViewCell(const std::string& title, float width) : View(Rect(
     textLabel_->setText(title);
     textLabel_->setUserInteractionEnabled(false);
     addSubview(textLabel_);
+    setAccessibility(AccessibleRole::Row, title);
     layoutSubviews();
 }
 

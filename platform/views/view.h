@@ -4,6 +4,7 @@
 // centre. They draw with the drawing layer and know nothing of any toolkit:
 // a headless host renders them into bitmaps, an on-screen host shows them.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "platform/graphics/context.h"
 #include "platform/graphics/geometry.h"
 #include "platform/views/accessibility.h"
+#include "platform/views/key_press.h"
 
 namespace mugzap {
 
@@ -74,6 +76,10 @@ public:
         accessibility_ = {role, std::move(label), std::move(description)};
     }
     void setAccessibilityLabel(std::string label) { accessibility_.label = std::move(label); }
+    // Keys offered to the view before the keyboard's own moves (see keyboard_focus.h): true when it took the key.
+    using KeyHandler = std::function<bool(const KeyPress&, const KeyTarget&)>;
+    void setKeyHandler(KeyHandler handler) { keyHandler_ = std::move(handler); }
+    const KeyHandler& keyHandler() const { return keyHandler_; }
 
     // The tree. A view added elsewhere leaves its old parent first.
     void addSubview(const std::shared_ptr<View>& view);
@@ -127,6 +133,7 @@ private:
     float minimumHitSide_ = 0;
     std::optional<Color> backgroundColor_;
     Accessibility accessibility_;
+    KeyHandler keyHandler_;
     ViewContentMode contentMode_ = ViewContentMode::ScaleToFill;
     std::vector<std::shared_ptr<View>> subviews_;
     View* superview_ = nullptr;  // not owning: a parent outlives its attachment of us

@@ -18,6 +18,7 @@
 #include "platform/graphics/graphics.h"
 #include "platform/views/gesture_dispatch.h"
 #include "tests/app/shell_fixture.h"
+#include "tests/support/focus_table.h"
 #include "tests/support/test_images.h"
 
 namespace mugzap {
@@ -65,6 +66,27 @@ TEST_F(HomeTest, TheBarCarriesTheGlowingSisterAppButtonAndTheInfoButton) {
     ASSERT_EQ(screen.rightBarItems.size(), 2u);
     EXPECT_EQ(screen.rightBarItems[0]->bounds().size.width, 8);
     EXPECT_TRUE(home->leftBarButton()->timer());
+}
+
+// Tab meets the picture and the three sources row by row, in portrait and in landscape; the
+// bar's items are controls of their own, the wide invisible target beside the sister-app button is not.
+TEST_F(HomeTest, TheKeyboardMeetsEveryControlByItsName) {
+    using test::Control;
+    const std::vector<Control> content = {{AccessibleRole::Button, "Tap me!"},
+                                          {AccessibleRole::Button, "Camera"},
+                                          {AccessibleRole::Button, "Photo Library"},
+                                          {AccessibleRole::Button, "Facebook Photos"}};
+    const Screen& screen = navigator.stack().back();
+    EXPECT_EQ(test::focusTable(*screen.window), content);
+    screen.didResize({640, 313});
+    EXPECT_EQ(test::focusTable(*screen.window), content);
+    EXPECT_EQ(test::elementTable(*screen.window).front(), (Control{AccessibleRole::Image, "Mugzap"}));
+
+    std::vector<Control> bar;
+    for (const auto& items : {screen.leftBarItems, screen.rightBarItems})
+        for (const auto& item : items)
+            for (const Control& control : test::focusTable(*item)) bar.push_back(control);
+    EXPECT_EQ(bar, (std::vector<Control>{{AccessibleRole::Button, "TRADE"}, {AccessibleRole::Button, "Info"}}));
 }
 
 // A window that turns wide gets the landscape arrangement at full size rather than a shrunk portrait one.

@@ -15,11 +15,14 @@
 #include "platform/runtime/timers.h"
 #include "platform/storage/user_defaults.h"
 #include "platform/views/animator.h"
+#include "platform/views/gesture_dispatch.h"
+#include "platform/views/keyboard_focus.h"
 #include "platform/views/label.h"
 #include "platform/views/table_view.h"
 #include "sharing/share_texts.h"
 #include "sharing/tweet_sheet.h"
 #include "social/graph/kt_facebook.h"
+#include "tests/support/focus_table.h"
 #include "tests/support/graph_stand_in.h"
 #include "tests/support/logged_events.h"
 #include "tests/support/temporary_directory.h"
@@ -222,6 +225,45 @@ TEST_F(InfoTest, TheShareSheetOffersTheFourWaysAndCancelDoesNothing) {
     EXPECT_TRUE(alerts.visibleAlerts().empty());
     EXPECT_FALSE(overlay.hasBox());
     EXPECT_EQ(loggedNames(), std::vector<std::string>{"Clicked to share app"});
+}
+
+// The rows are met by their titles under their headings; while the share sheet is up the keyboard
+// meets only its buttons, and Escape backs out of it as Cancel does.
+TEST_F(InfoTest, TheKeyboardMeetsTheRowsThenOnlyTheSheetWhichEscapeCloses) {
+    using test::Control;
+    auto screen = makeScreen();
+    const std::vector<Control> rows = {{AccessibleRole::Row, "Mugzap - Trade"}, {AccessibleRole::Row, "Moustache Bash"},
+                                       {AccessibleRole::Row, "Bobble Me"},      {AccessibleRole::Row, "More..."},
+                                       {AccessibleRole::Row, "Facebook"},       {AccessibleRole::Row, "Twitter"},
+                                       {AccessibleRole::Row, "Instagram"}};
+    const auto table = test::focusTable(*screen->view());
+    ASSERT_GE(table.size(), rows.size());
+    EXPECT_EQ(std::vector<Control>(table.begin(), table.begin() + static_cast<long>(rows.size())), rows);
+    const auto elements = test::elementTable(*screen->view());
+    for (const char* heading : {"Other Awesome Apps", "Follow Mugzap!", "Bug Reports"})
+        EXPECT_NE(std::find(elements.begin(), elements.end(), Control{AccessibleRole::Heading, heading}),
+                  elements.end());
+
+    screen->pressedShare();
+    EXPECT_EQ(test::focusTable(*screen->view()), (std::vector<Control>{{AccessibleRole::Button, "Facebook"},
+                                                                       {AccessibleRole::Button, "Twitter"},
+                                                                       {AccessibleRole::Button, "Message"},
+                                                                       {AccessibleRole::Button, "Email"},
+                                                                       {AccessibleRole::Button, "Cancel"}}));
+    GestureDispatcher touches;
+    touches.setRoot(screen->view());
+    KeyboardFocus keys(touches);
+    ASSERT_TRUE(keys.handleKey({Key::Escape}));
+    EXPECT_FALSE(screen->shareSheet());
+    EXPECT_TRUE(alerts.visibleAlerts().empty());
+    EXPECT_FALSE(keys.handleKey({Key::Escape}));
+    // Arrows walk the rows; Enter opens the one reached, as a tap on it does.
+    ASSERT_TRUE(keys.handleKey({Key::Tab}));
+    ASSERT_TRUE(keys.handleKey({Key::Down}));
+    ASSERT_TRUE(keys.handleKey({Key::Down}));
+    EXPECT_EQ(keys.focusedElement()->accessibility.label, "Bobble Me");
+    ASSERT_TRUE(keys.handleKey({Key::Up}));
+    EXPECT_EQ(keys.focusedElement()->accessibility.label, "Moustache Bash");
 }
 
 TEST_F(InfoTest, FacebookPostsTheRecommendationToTheFeed) {

@@ -2,6 +2,7 @@
 
 #include "photo_sources/fb_image_cell.h"
 #include "tests/photo_sources/photo_sources_fixture.h"
+#include "tests/support/focus_table.h"
 
 namespace mugzap {
 namespace {
@@ -78,6 +79,20 @@ TEST_F(GridTest, PagesOfTwentySevenUntilAShortOne) {
         EXPECT_EQ(pageOffsets(c.album), c.offsets);
         navigator.dismissModal(false);
     }
+}
+
+// The cells are named by the photo's place, read row by row; the footer reads what it says.
+TEST_F(GridTest, TheKeyboardMeetsThePhotosInOrderAndTheFooterReadsItsText) {
+    using test::Control;
+    auto grid = openGrid("album-30");
+    ASSERT_TRUE(waitForPage(*grid));
+    const auto table = test::focusTable(*navigator.modals().back().window);
+    ASSERT_GE(table.size(), 6u);
+    for (std::size_t i = 0; i < table.size(); ++i)
+        EXPECT_EQ(table[i], (Control{AccessibleRole::Cell, "Photo " + std::to_string(i + 1)}));
+    grid->footerView()->footerLabel().setText("Loading more");
+    const auto elements = test::elementTable(*grid->footerView());
+    EXPECT_EQ(elements, (std::vector<Control>{{AccessibleRole::Label, "Loading more"}}));
 }
 
 TEST_F(GridTest, ThePageAsksForItsFieldsLimitAndOffset) {

@@ -4,6 +4,8 @@
 #include "photo_sources/image_cell.h"
 #include "photo_sources/section_index_view.h"
 #include "tests/photo_sources/photo_sources_fixture.h"
+#include "platform/views/keyboard_focus.h"
+#include "tests/support/focus_table.h"
 
 namespace mugzap {
 namespace {
@@ -181,6 +183,55 @@ TEST_F(PhotoSourcesTest, FriendsAreSortedIntoTheirLettersAndSearchedByName) {
     EXPECT_EQ(menu->tableType(), 1);
     EXPECT_EQ(menu->friendsName(), "Bob Smith");
     EXPECT_EQ(menu->albumID(), "200006");
+}
+
+// The menu's rows and its Cancel; the friends list's search field, its rows by name and the
+// index's letters, in that order.
+TEST_F(PhotoSourcesTest, TheKeyboardMeetsTheMenuAndTheListByTheirNames) {
+    using test::Control;
+    openMenu();
+    EXPECT_EQ(test::focusTable(*navigator.modals().back().window),
+              (std::vector<Control>{{AccessibleRole::Row, "My Albums"},
+                                    {AccessibleRole::Row, "My Tagged Pictures"},
+                                    {AccessibleRole::Row, "Friends' Pictures"}}));
+    EXPECT_EQ(test::focusTable(*navigator.modals().back().rightBarItems.at(0)),
+              (std::vector<Control>{{AccessibleRole::Button, "Cancel"}}));
+
+    top<FBMainSelectionViewController>()->didSelectRow(2);
+    auto friends = top<FBFriendsTableViewController>();
+    ASSERT_TRUE(waitFor([&] { return !friends->data().empty(); }));
+    const auto table = test::focusTable(*navigator.modals().back().window);
+    ASSERT_GT(table.size(), 3u + 27u);
+    EXPECT_EQ(table[0], (Control{AccessibleRole::SearchField, "Search"}));
+    EXPECT_EQ(table[1], (Control{AccessibleRole::Row, "Annabel Lee"}));
+    EXPECT_EQ(table[2], (Control{AccessibleRole::Row, "Ágnes Kovács"}));
+    std::vector<Control> letters;
+    for (const std::string& letter : friends->alphabet()) letters.push_back({AccessibleRole::Button, letter});
+    EXPECT_EQ(std::vector<Control>(table.end() - 27, table.end()), letters);
+    EXPECT_EQ(test::focusTable(*navigator.modals().back().titleView).size(), 0u);
+
+    // Focused, the search field is typed into; a key typed elsewhere is not its own.
+    GestureDispatcher touches;
+    touches.setRoot(navigator.modals().back().window);
+    KeyboardFocus keys(touches);
+    EXPECT_FALSE(keys.handleKey(KeyPress::typing("x")));
+    EXPECT_EQ(friends->searchText(), "");
+    ASSERT_TRUE(keys.handleKey({Key::Tab}));
+    for (const char* typed : {"a", "n", "n"}) ASSERT_TRUE(keys.handleKey(KeyPress::typing(typed)));
+    EXPECT_EQ(namesOf(friends->searchData()), (Rows{"Annabel Lee", "DANNY ANN", "Joanna Hann"}));
+    EXPECT_EQ(keys.focusedElement()->accessibility.description, "ann");
+    ASSERT_TRUE(keys.handleKey({Key::Backspace}));
+    ASSERT_TRUE(keys.handleKey({Key::Space}));
+    ASSERT_TRUE(keys.handleKey(KeyPress::typing("é")));
+    EXPECT_EQ(friends->searchText(), "an é");
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(keys.handleKey({Key::Backspace}));
+    EXPECT_EQ(friends->searchText(), "");
+    // Down from the field is the keyboard's own: the field is no row.
+    ASSERT_TRUE(keys.handleKey({Key::Tab}));
+    ASSERT_TRUE(keys.handleKey({Key::Down}));
+    EXPECT_EQ(keys.focusedElement()->accessibility.label, "Ágnes Kovács");
+    EXPECT_EQ(test::elementTable(*navigator.modals().back().titleView),
+              (std::vector<Control>{{AccessibleRole::Heading, friends->title()}}));
 }
 
 TEST_F(PhotoSourcesTest, AnExpiredLoginClosesTheScreensAndLogsOut) {

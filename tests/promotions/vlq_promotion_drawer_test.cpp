@@ -13,7 +13,9 @@
 #include "promotions/vlq_promotion_grid_view_controller.h"
 #include "sdk/promotions/vlq_promotion_grid.h"
 #include "sdk/promotions/vlq_promotion_images.h"
+#include "platform/views/keyboard_focus.h"
 #include "tests/promotions/promotion_screens_fixture.h"
+#include "tests/support/focus_table.h"
 
 namespace mugzap {
 namespace {
@@ -137,6 +139,38 @@ TEST_F(DrawerFixture, ATapOnTheHandleOpensItAndTheTopButtonAsksToClose) {
     EXPECT_TRUE(controller->isVisible());  // the drawer keeps its handle
     EXPECT_FALSE(controller->topView()->showsOpen());
     EXPECT_EQ(drawerY(), 596 - 35);
+}
+
+// Closed, only the bar's button and the handle show; open, the featured app, its "Free" button and
+// the apps by name follow them, and Escape closes the drawer as its button does.
+TEST_F(DrawerFixture, TheKeyboardMeetsTheHandleThenTheAppsAndEscapeClosesTheDrawer) {
+    using test::Control;
+    showHandle();
+    EXPECT_EQ(test::focusTable(*host),
+              (std::vector<Control>{{AccessibleRole::Button, "Open"}, {AccessibleRole::Button, "Promotions"}}));
+    KeyboardFocus keys(touches);
+    // The handle, pressed with Enter, opens the drawer as a tap does.
+    ASSERT_TRUE(keys.handleKey({Key::Tab, true}));
+    ASSERT_TRUE(keys.handleKey({Key::Enter}));
+    ASSERT_TRUE(waitFor("didOpen"));
+    ASSERT_TRUE(settle());
+    const auto open = test::focusTable(*host);
+    std::vector<Control> expected = {{AccessibleRole::Button, "Close"},
+                                     {AccessibleRole::Button, "Promotions"},
+                                     {AccessibleRole::Button, "Featured"},
+                                     {AccessibleRole::Button, "Free"}};
+    for (int app = 1; app <= 6; ++app) expected.push_back({AccessibleRole::Cell, "App " + std::to_string(app)});
+    EXPECT_EQ(open, expected);
+
+    int dismissals = 0;
+    controller->setDismissCompletionHandler([&] {
+        ++dismissals;
+        controller->dismissAnimated(true, {});
+    });
+    ASSERT_TRUE(keys.handleKey({Key::Escape}));
+    ASSERT_TRUE(waitFor("didClose"));
+    EXPECT_EQ(dismissals, 1);
+    EXPECT_FALSE(keys.handleKey({Key::Escape}));
 }
 
 TEST_F(DrawerFixture, HidingTheHandleTakesTheDrawerBelowTheScreen) {

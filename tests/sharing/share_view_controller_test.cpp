@@ -1,9 +1,21 @@
 #include "tests/sharing/share_fixture.h"
 
+#include "platform/views/gesture_dispatch.h"
+#include "platform/views/keyboard_focus.h"
+#include "tests/support/focus_table.h"
 #include "ui/photo_sharing_store.h"
 
 namespace mugzap {
 namespace {
+
+// The pictures saved so far (the test home's pictures folder outlives test runs: only files added count).
+std::set<std::filesystem::path> savedPictures() {
+    std::set<std::filesystem::path> files;
+    std::error_code missing;
+    for (const auto& entry : std::filesystem::directory_iterator(picturesDirectory() / "Mugzap", missing))
+        files.insert(entry.path());
+    return files;
+}
 
 TEST_F(ShareTest, TheTableHasARowAndAButtonPerChannelAndTheFooterLabel) {
     auto screen = makeScreen();
@@ -70,16 +82,41 @@ TEST_F(ShareTest, EveryWordHasItsSoundAndTheDrawnOneIsShownAndPlayed) {
     EXPECT_TRUE(screen->audioPlayer());
 }
 
+// Each channel is a named group holding its button; the keyboard meets the buttons top to bottom
+// and, once a row is done, reads its mark instead of a button.
+TEST_F(ShareTest, TheKeyboardMeetsTheChannelsButtonsAndADoneRowsMark) {
+    using test::Control;
+    const auto before = savedPictures();
+    auto screen = makeScreen();
+    const std::vector<Control> buttons = {{AccessibleRole::Button, "Share"},
+                                          {AccessibleRole::Button, "Share"},
+                                          {AccessibleRole::Button, "Share"},
+                                          {AccessibleRole::Button, "Share"},
+                                          {AccessibleRole::Button, "Save"}};
+    EXPECT_EQ(test::focusTable(*screen->view()), buttons);
+    const auto elements = test::elementTable(*screen->view());
+    for (const char* channel : {"Facebook", "Twitter", "Instagram", "Email", "Save to Library"})
+        EXPECT_NE(std::find(elements.begin(), elements.end(), Control{AccessibleRole::Group, channel}), elements.end())
+            << channel;
+    EXPECT_NE(std::find(elements.begin(), elements.end(), Control{AccessibleRole::Heading, "Sharing"}), elements.end());
+    EXPECT_EQ(screen->switchArray()[0]->accessibility().description, "Facebook");
+
+    // Shift+Tab from nothing is the last button: Save, pressed with Enter as a tap would.
+    GestureDispatcher touches;
+    touches.setRoot(screen->view());
+    KeyboardFocus keys(touches);
+    ASSERT_TRUE(keys.handleKey({Key::Tab, true}));
+    ASSERT_TRUE(keys.handleKey({Key::Enter}));
+    ASSERT_TRUE(queue.runUntil([&] { return screen->rowState(4) == State::Done; }, 10));
+    EXPECT_EQ(test::focusTable(*screen->view()), std::vector<Control>(buttons.begin(), buttons.end() - 1));
+    const auto done = test::elementTable(*screen->view());
+    EXPECT_NE(std::find(done.begin(), done.end(), Control{AccessibleRole::Image, "Saved!"}), done.end());
+    for (const auto& file : savedPictures())
+        if (!before.contains(file)) std::filesystem::remove(file);
+}
+
 TEST_F(ShareTest, SavingWritesANewDecodablePictureEachTimeAndMarksTheRowDone) {
-    // The test home's pictures folder outlives test runs: only the files added here count.
-    auto pictures = [] {
-        std::set<std::filesystem::path> files;
-        std::error_code missing;
-        for (const auto& entry : std::filesystem::directory_iterator(picturesDirectory() / "Mugzap", missing))
-            files.insert(entry.path());
-        return files;
-    };
-    const auto before = pictures();
+    const auto before = savedPictures();
     for (int save = 1; save <= 2; ++save) {
         auto screen = makeScreen();
         screen->pressedShareButton(ShareViewController::SaveToLibrary);
@@ -90,7 +127,7 @@ TEST_F(ShareTest, SavingWritesANewDecodablePictureEachTimeAndMarksTheRowDone) {
         screen->pressedShareButton(ShareViewController::SaveToLibrary);
         queue.runFor(0.05);
         std::vector<std::filesystem::path> added;
-        for (const auto& file : pictures())
+        for (const auto& file : savedPictures())
             if (!before.contains(file)) added.push_back(file);
         ASSERT_EQ(added.size(), static_cast<std::size_t>(save));
         for (const auto& file : added) {
@@ -101,7 +138,7 @@ TEST_F(ShareTest, SavingWritesANewDecodablePictureEachTimeAndMarksTheRowDone) {
     }
     EXPECT_EQ(significantEvents(), 2);
     EXPECT_EQ(loggedNames(), (std::vector<std::string>{"Saved image to library", "Saved image to library"}));
-    for (const auto& file : pictures())
+    for (const auto& file : savedPictures())
         if (!before.contains(file)) std::filesystem::remove(file);
 }
 
