@@ -65,7 +65,7 @@ SceneAccessibility::Proxy SceneAccessibility::makeProxy(const AccessibleElement&
 }
 
 bool SceneAccessibility::sync(View* root) {
-    std::vector<AccessibleElement> now = root ? accessibleElements(*root) : std::vector<AccessibleElement>{};
+    std::vector<AccessibleElement> now = root ? exposedElements(*root) : std::vector<AccessibleElement>{};
     const AccessibleDiff diff = diffAccessibleElements(elements_, now);
     if (!diff.changed()) {
         elements_ = std::move(now);

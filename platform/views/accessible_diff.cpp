@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "platform/views/view.h"
+
 namespace mugzap {
 
 namespace {
@@ -20,6 +22,20 @@ struct ElementKeyHash {
 };
 
 }  // namespace
+
+std::vector<AccessibleElement> exposedElements(View& root) {
+    std::vector<AccessibleElement> elements = accessibleElements(root);
+    const Rect screen = root.bounds();
+    std::erase_if(elements, [&screen](const AccessibleElement& e) {
+        const AccessibleRole role = e.accessibility.role;
+        const bool nothingToRead =
+            e.accessibility.label.empty() && (role == AccessibleRole::Label || role == AccessibleRole::Image);
+        const bool offScreen = e.frame.maxX() <= screen.minX() || e.frame.minX() >= screen.maxX() ||
+                               e.frame.maxY() <= screen.minY() || e.frame.minY() >= screen.maxY();
+        return nothingToRead || offScreen;
+    });
+    return elements;
+}
 
 bool AccessibleDiff::changed() const {
     return reordered || !removed.empty() || !added.empty() ||

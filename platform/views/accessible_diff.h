@@ -28,6 +28,11 @@ struct AccessibleDiff {
     bool changed() const;
 };
 
+// The elements of the tree under root a host exposes: those with something to read or
+// reach (a text or picture without a name has nothing) at least partly within the root's
+// bounds (a toolbar slid away, a row scrolled off are not on the screen).
+std::vector<AccessibleElement> exposedElements(View& root);
+
 // An element whose role changed counts as one removed and one added: hosts
 // fix an exposed object's role when they make it.
 AccessibleDiff diffAccessibleElements(const std::vector<AccessibleElement>& before,

@@ -119,5 +119,20 @@ TEST(AccessibleDiff, FromNothingEverythingIsAddedAndBackEverythingRemoved) {
     EXPECT_EQ(gone.removed, (std::vector<std::size_t>{0, 1, 2, 3}));
 }
 
+TEST(AccessibleDiff, ExposedAreTheElementsOnScreenWithSomethingToRead) {
+    Screen screen;
+    auto blank = View::make(Rect(0, 300, 320, 40));
+    blank->setAccessibility(AccessibleRole::Label, "");
+    auto slidAway = View::make(Rect(0, 480, 320, 44));  // just below the screen's foot
+    slidAway->setAccessibility(AccessibleRole::Button, "Re-bomb");
+    auto partly = View::make(Rect(-40, 200, 60, 44));
+    partly->setAccessibility(AccessibleRole::Button, "Edge");
+    for (const auto& v : {blank, slidAway, partly}) screen.panel->addSubview(v);
+
+    std::vector<std::string> names;
+    for (const auto& element : exposedElements(*screen.root)) names.push_back(element.accessibility.label);
+    EXPECT_EQ(names, (std::vector<std::string>{"Share", "Camera", "Library", "Sample", "Edge"}));
+}
+
 }  // namespace
 }  // namespace mugzap
