@@ -48,6 +48,9 @@ MainWindow::MainWindow(Animator& animator)
     bar_.pack_start(leftItems_);
     menu_.set_icon_name("open-menu-symbolic");
     menu_.set_tooltip_text("Main Menu");
+    // Icon buttons: GTK 4.8 would read out the icon's widget type ("GtkImage") for their names.
+    gtk_accessible_update_property(GTK_ACCESSIBLE(back_.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, "Back", -1);
+    gtk_accessible_update_property(GTK_ACCESSIBLE(menu_.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, "Main Menu", -1);
     menu_.set_visible(false);
     bar_.pack_end(menu_);
     bar_.pack_end(closeAtEnd_);
