@@ -43,6 +43,8 @@ packages=(
   # the tests that start the application: a virtual display and a session bus (the push
   # tests start a private one with dbus-daemon)
   xvfb xauth dbus
+  # the screen-reader test: the accessibility bus, and a client of it reading the window's tree
+  at-spi2-core python3-pyatspi
   # prices of the maker's promoted apps in the user's currency and locale
   libicu-dev
   # HTTP: libcurl, and cpp-httplib for the stand-in servers of the tests
