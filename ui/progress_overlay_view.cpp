@@ -128,8 +128,8 @@ void ProgressOverlayView::layOutBox() {
     status_->setHidden(!overlay_.status() || !layout.labelFrame);
     status_->setText(overlay_.status().value_or(""));
     if (layout.labelFrame) status_->setFrame(*layout.labelFrame);
-    // An alert named by what it says: hosts tell assistive technology when it appears and when
-    // its text changes ("Posting..." to "Posted!"), so one role throughout, busy or done.
+    // An alert named by what it says, one role throughout, busy or done: a host exposes a change
+    // of text ("Posting..." to "Posted!") as the same object renamed, which screen readers hear of.
     box_->setAccessibility(AccessibleRole::Alert, accessibleStatus(overlay_));
 }
 

@@ -54,13 +54,6 @@ SceneAccessibility::Proxy SceneAccessibility::makeProxy(const AccessibleElement&
     updateName(widget, element.accessibility);
     updateDescription(widget, element.accessibility);
     gtk_widget_set_parent(widget, host_);
-    // GTK 4.8 tells assistive technology nothing of a new child widget, and has no announcements;
-    // a hidden state turned off tells it that the child was added, which is how an alert shows.
-    const AccessibleRole role = element.accessibility.role;
-    if (role == AccessibleRole::Alert || role == AccessibleRole::Dialog) {
-        gtk_accessible_update_state(GTK_ACCESSIBLE(widget), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
-        gtk_accessible_update_state(GTK_ACCESSIBLE(widget), GTK_ACCESSIBLE_STATE_HIDDEN, FALSE, -1);
-    }
     return Proxy(widget);
 }
 
@@ -79,7 +72,6 @@ bool SceneAccessibility::sync(View* root) {
         if (kept.descriptionChanged) updateDescription(proxy.get(), now[kept.after].accessibility);
         moved = moved || kept.frameChanged;
     }
-    // What went goes before what comes, so that a newly shown alert is the only new child.
     proxies_.clear();
     for (std::size_t i : diff.added) proxies[i] = makeProxy(now[i]);
     // Children in reading order: assistive technology lists them as GTK keeps them.

@@ -4,6 +4,12 @@
 // draws nothing and takes no input, with the element's role and name, placed over
 // the element's on-screen bounds. Syncing compares the tree's elements with those
 // last exposed and touches only the widgets that changed.
+//
+// GTK 4.8's AT-SPI backend reports changes only of objects a client has already
+// fetched: a renamed element (the progress overlay's "Posting..." to "Posted!") as a
+// name change, a removed one as a child removed; a new widget, or one shown, is
+// reported not at all, and there are no announcements. Focus changes are reported:
+// an alert a screen reader must speak is one the keyboard's focus moves into.
 
 #include <gtk/gtk.h>
 
