@@ -416,16 +416,50 @@ void MugzapApplication::addMenuAndShortcuts() {
     });
     const std::vector<ShortcutGroup> shortcuts = {
         {"General",
-         {{"<Control>v", "Open the photo on the clipboard"},
+         {{"<Control>o", "Open a photo from the library"},
+          {"<Control>v", "Open the photo on the clipboard"},
           {"<Control>b", "Blend pasted faces into the faces they cover"},
           {"<Control>question", "Keyboard shortcuts"},
-          {"<Control>w", "Close the window"},
+          {"<Control>w", "Close the screen, or the window"},
           {"<Control>q", "Quit"}}},
+        {"Moving around",
+         {{"Tab", "Next control"},
+          {"<Shift>Tab", "Previous control"},
+          {"Return", "Press the control"},
+          {"Up Down", "Move through lists and grids"},
+          {"Escape", "Back, or close"}}},
+        {"The editor",
+         {{"Left Right Up Down", "Move the selected face (with Shift: further)"},
+          {"plus minus", "Resize it"},
+          {"bracketleft bracketright", "Turn it"},
+          {"m", "Mirror it"},
+          {"Delete", "Delete it"},
+          {"F1", "Instructions"}}},
+        {"The share screen", {{"<Control>s", "Save to the pictures folder"}}},
         {"The camera", {{"Escape", "Close the camera"}}},
     };
     add_action("shortcuts", [this, shortcuts] { showShortcutsWindow(*window_, shortcuts); });
-    add_action("close", [this] { window_->close(); });
+    // From the home screen only: elsewhere a new photo would replace the picture being made.
+    add_action("open", [this] {
+        if (window_->screenCount() == 1 && delegate_->homeScreen()) delegate_->homeScreen()->onBtnTap(0);
+    });
+    add_action("save", [this] {
+        const auto share = sharing_->shownScreen();
+        if (share && window_->visibleScreenOwner() == share)
+            share->pressedShareButton(ShareViewController::SaveToLibrary);
+    });
+    add_action("help", [this] {
+        const auto editor = delegate_->homeScreen() ? delegate_->homeScreen()->editor() : nullptr;
+        if (editor && !editor->isLoading() && window_->visibleScreenOwner() == editor) editor->pressedHelp();
+    });
+    add_action("close", [this] {
+        if (window_->topIsModal()) window_->closeTopModal();
+        else window_->close();
+    });
     add_action("quit", [this] { window_->close(); });
+    set_accels_for_action("app.open", {"<Control>o"});
+    set_accels_for_action("app.save", {"<Control>s"});
+    set_accels_for_action("app.help", {"F1"});
     set_accels_for_action("app.paste", {"<Control>v"});
     set_accels_for_action("app.blend", {"<Control>b"});
     set_accels_for_action("app.shortcuts", {"<Control>question"});

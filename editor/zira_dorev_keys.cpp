@@ -53,12 +53,14 @@ bool ZiraDorevViewController::handleKey(const KeyPress& key, const KeyTarget& ta
         if (!isEditing() || copies_.empty()) return false;
         const auto at = std::find_if(copies_.begin(), copies_.end(),
                                      [&](const PastedCopy& copy) { return copy.view == pickedImageView_; });
-        const std::size_t n = copies_.size();
-        const std::size_t index = at == copies_.end() ? 0 : static_cast<std::size_t>(at - copies_.begin());
-        const auto& next = copies_[(index + (key.shift ? n - 1 : 1)) % n].view;
+        const long index = at == copies_.end() ? -1 : at - copies_.begin();
+        const long next = index + (key.shift ? -1 : 1);
         exitEditMode();
-        selectCopy(next);
-        if (target.keyboard) target.keyboard->focus(*next);
+        // Past the last copy (or before the first) Tab goes on from it, leaving the copies be.
+        if (next < 0 || next >= static_cast<long>(copies_.size())) return false;
+        const auto& copy = copies_[static_cast<std::size_t>(next)].view;
+        selectCopy(copy);
+        if (target.keyboard) target.keyboard->focus(*copy);
         return true;
     }
     const CopyKey action = copyKeyOf(key);

@@ -134,7 +134,8 @@ public:
 
     // Keys (zira_dorev_keys.cpp): on the selected copy, or the focused one, arrows move it (Shift: further),
     // + and − resize it, [ and ] turn it, M mirrors it, Delete asks to delete it, Escape leaves it and Tab
-    // selects the next; ? shows the instructions, which any of Escape, Enter and Space put away.
+    // selects the next (after the last, Tab goes on); ? shows the instructions, which Escape, Enter and
+    // Space put away.
     bool handleKey(const KeyPress& key, const KeyTarget& target);
     static constexpr float kKeyMoveStep = 4, kKeyMoveLongStep = 20;
     static constexpr float kKeyScaleStep = 1.1f;

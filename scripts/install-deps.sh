@@ -45,6 +45,8 @@ packages=(
   xvfb xauth dbus
   # the screen-reader test: the accessibility bus, and a client of it reading the window's tree
   at-spi2-core python3-pyatspi
+  # the keyboard walk's key presses, sent through the virtual display's keyboard (XTEST)
+  xdotool
   # prices of the maker's promoted apps in the user's currency and locale
   libicu-dev
   # HTTP: libcurl, and cpp-httplib for the stand-in servers of the tests

@@ -9,6 +9,7 @@
 #include "platform/gtk/scene_widget.h"
 #include "platform/views/gesture_recognizer.h"
 #include "platform/views/image_view.h"
+#include "platform/views/keyboard_focus.h"
 #include "platform/views/view.h"
 
 namespace mugzap {
@@ -84,6 +85,44 @@ MainWindow::MainWindow(Animator& animator)
     toasts_ = adw_toast_overlay_new();
     adw_toast_overlay_set_child(ADW_TOAST_OVERLAY(toasts_), GTK_WIDGET(frame_.gobj()));
     gtk_window_set_child(GTK_WINDOW(gobj()), toasts_);
+    screensOverlayScene_->set_can_focus(false);
+
+    // Escape that nothing focused took (a bar button, or a screen with nothing to back out of); ? asks
+    // the top screen for its help wherever the focus is.
+    auto keys = Gtk::EventControllerKey::create();
+    keys->signal_key_pressed().connect(
+        [this](guint keyval, guint, Gdk::ModifierType state) {
+            if (keyval == GDK_KEY_Escape) return backOut();
+            SceneWidget* top = topScene();
+            return keyval == GDK_KEY_question && top && get_focus() != top && top->pressKey(keyval, state);
+        },
+        false);
+    add_controller(keys);
+    // The first screen comes before the window shows: it takes the focus once the window does.
+    signal_map().connect([this] { focusTopScene(); });
+}
+
+bool MainWindow::backOut() {
+    if (pages_.empty() || screensBlocked_) return false;
+    SceneWidget* top = topScene();
+    // The top screen's sheet or drawer first, unless the screen itself just passed the key on.
+    if (top && get_focus() != top && top->pressKey(GDK_KEY_Escape, Gdk::ModifierType{})) return true;
+    // While the screen keeps its bar inactive its Back and close buttons do nothing, nor does Escape.
+    if (!isBarSensitive()) return true;
+    if (topIsModal()) {
+        if (!pages_.back().screen.close) return false;
+        closeTopModal();
+        return true;
+    }
+    if (pages_.size() < 2) return false;
+    popScreen(true);
+    return true;
+}
+
+void MainWindow::focusTopScene() {
+    Glib::signal_idle().connect_once([this] {
+        if (SceneWidget* top = topScene(); top && top->get_mapped()) top->takeFocusQuietly();
+    });
 }
 
 MainWindow::~MainWindow() {
@@ -99,7 +138,11 @@ void MainWindow::setScreensOverlay(std::shared_ptr<View> view, std::function<voi
     screensOverlayScene_->setResizeHandler(std::move(resized));
 }
 
-void MainWindow::setScreensOverlayTakesInput(bool takes) { screensOverlayScene_->set_can_target(takes); }
+void MainWindow::setScreensOverlayTakesInput(bool takes) {
+    screensOverlayScene_->set_can_target(takes);
+    screensBlocked_ = takes;
+    for (const Page& page : pages_) page.scene->setTakesKeys(!takes);
+}
 
 std::shared_ptr<View> MainWindow::makeScreenWindow() {
     int w = stack_.get_width(), h = stack_.get_height();
@@ -124,10 +167,12 @@ void MainWindow::addPage(Screen screen, bool modal, Gtk::StackTransitionType tra
     const std::string name = "screen" + std::to_string(++pageCounter_);
     if (!pages_.empty() && pages_.back().screen.didDisappear) pages_.back().screen.didDisappear(false);
     stack_.add(*scene, name);
+    scene->setTakesKeys(!screensBlocked_);
     pages_.push_back({std::move(screen), modal, scene, scene});
     stack_.set_transition_type(animated ? transition : Gtk::StackTransitionType::NONE);
     stack_.set_visible_child(name);
     updateBar();
+    focusTopScene();
 }
 
 void MainWindow::removeTop(Gtk::StackTransitionType transition, bool animated) {
@@ -138,6 +183,7 @@ void MainWindow::removeTop(Gtk::StackTransitionType transition, bool animated) {
     stack_.set_transition_type(animated ? transition : Gtk::StackTransitionType::NONE);
     stack_.set_visible_child(*pages_.back().widget);
     updateBar();
+    focusTopScene();
     if (top.screen.didDisappear) top.screen.didDisappear(true);
     if (pages_.back().screen.willAppear) pages_.back().screen.willAppear();
     // The old page leaves the stack once its transition is over; its screen goes with it.
@@ -256,6 +302,8 @@ Gtk::Widget& MainWindow::barScene(const std::shared_ptr<View>& item) {
         }));
     }
     scene->setRoot(holder);
+    // In the Tab chain only with a control to press (not a spacer or a wider invisible target).
+    scene->set_focusable(!focusableElements(*holder).empty());
     scene->setLetterboxColor({0, 0, 0, 0});
     scene->set_hexpand(false);
     scene->set_vexpand(false);

@@ -4,6 +4,9 @@
 // (inactive while the screen says so), the screens in a stack (push and pop
 // slide, modal screens flip), a view tree floating above them (the progress
 // overlay) and over the whole window, bar included, a view tree that takes no input.
+// The keyboard: the top screen takes the focus when it comes; Tab goes through its
+// controls and the bar's; Escape backs out (the screen's own sheet or drawer first,
+// then the modal screen's close button, or Back).
 
 #include <gtkmm.h>
 
@@ -57,6 +60,10 @@ public:
     const std::vector<std::unique_ptr<SceneWidget>>& barScenes() const { return barScenes_; }
     // Presses the close button of the modal screen on top, when there is one.
     void closeTopModal();
+    // Whether the screen on top is a modal one.
+    bool topIsModal() const { return !pages_.empty() && pages_.back().modal; }
+    // Escape: what the top screen backs out of, else its close button or Back; false when there is nothing.
+    bool backOut();
     // Whether screens are still sliding or flipping.
     bool isTransitioning() const { return stack_.get_transition_running(); }
     // Whether the bar's buttons and items take input (they do not while the top screen turned them off).
@@ -77,6 +84,8 @@ private:
     // A bar item (or title view) shown at its own size in a scene of its own.
     Gtk::Widget& barScene(const std::shared_ptr<View>& item);
     bool canFlip();
+    // The screen on top takes the keyboard's focus once it shows.
+    void focusTopScene();
 
     Animator& animator_;
     // The header bar sits in the window's content, under the whole-window overlay; the
@@ -99,6 +108,7 @@ private:
     GtkWidget* toasts_ = nullptr;  // an AdwToastOverlay, owned by the window as its child
     std::string lastToast_;
     std::vector<bool> modalFlips_;  // whether each modal screen came in flipping
+    bool screensBlocked_ = false;   // the overlay over the screens takes their input, keys too
 };
 
 }  // namespace mugzap

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/graphics/context.h"
 #include "platform/gtk/cairo_image.h"
@@ -10,6 +11,47 @@
 #include "platform/views/scroll_meaning.h"
 
 namespace mugzap {
+
+namespace {
+
+// A GDK key as the views know keys; nullopt for keys they do not take.
+std::optional<KeyPress> keyPressOf(unsigned keyval, Gdk::ModifierType state) {
+    KeyPress key;
+    key.shift = (state & Gdk::ModifierType::SHIFT_MASK) == Gdk::ModifierType::SHIFT_MASK;
+    key.control = (state & Gdk::ModifierType::CONTROL_MASK) == Gdk::ModifierType::CONTROL_MASK;
+    const bool alt = (state & Gdk::ModifierType::ALT_MASK) == Gdk::ModifierType::ALT_MASK;
+    switch (keyval) {
+        case GDK_KEY_Tab:
+        case GDK_KEY_KP_Tab:
+        case GDK_KEY_ISO_Left_Tab: key.key = Key::Tab; return key;
+        case GDK_KEY_Return:
+        case GDK_KEY_KP_Enter:
+        case GDK_KEY_ISO_Enter: key.key = Key::Enter; return key;
+        case GDK_KEY_space:
+        case GDK_KEY_KP_Space: key.key = Key::Space; return key;
+        case GDK_KEY_Escape: key.key = Key::Escape; return key;
+        case GDK_KEY_Up:
+        case GDK_KEY_KP_Up: key.key = Key::Up; return key;
+        case GDK_KEY_Down:
+        case GDK_KEY_KP_Down: key.key = Key::Down; return key;
+        case GDK_KEY_Left:
+        case GDK_KEY_KP_Left: key.key = Key::Left; return key;
+        case GDK_KEY_Right:
+        case GDK_KEY_KP_Right: key.key = Key::Right; return key;
+        case GDK_KEY_BackSpace: key.key = Key::Backspace; return key;
+        case GDK_KEY_Delete:
+        case GDK_KEY_KP_Delete: key.key = Key::Delete; return key;
+        default: break;
+    }
+    // Shortcuts with Ctrl or Alt are the application's; what a key types is the views'.
+    const gunichar typed = gdk_keyval_to_unicode(keyval);
+    if (key.control || alt || typed == 0 || !g_unichar_isprint(typed)) return std::nullopt;
+    char utf8[8] = {};
+    g_unichar_to_utf8(typed, utf8);
+    return KeyPress::typing(utf8, key.shift);
+}
+
+}  // namespace
 
 namespace {
 constexpr double kDragThreshold = 8;
@@ -25,6 +67,11 @@ SceneWidget::SceneWidget(Animator& animator) : animator_(animator), accessibilit
     // A group of the elements; set before GTK first exposes the widget, after which its role is fixed.
     g_object_set(gobj(), "accessible-role", GTK_ACCESSIBLE_ROLE_GROUP, nullptr);
     set_draw_func(sigc::mem_fun(*this, &SceneWidget::draw));
+    // In the Tab chain, but a click leaves the focus where it is: pointing looks as it always did.
+    set_focusable(true);
+    set_focus_on_click(false);
+    keyboard_.setWrapsAround(false);
+    property_has_focus().signal_changed().connect([this] { queue_draw(); });
     set_hexpand(true);
     set_vexpand(true);
     setUpInput();
@@ -72,6 +119,20 @@ void SceneWidget::on_resize(int width, int height) {
     Gtk::DrawingArea::on_resize(width, height);
     if (resizeHandler_ && width > 0 && height > 0)
         resizeHandler_({static_cast<float>(width), static_cast<float>(height)});
+}
+
+bool SceneWidget::pressKey(unsigned keyval, Gdk::ModifierType state) {
+    const auto key = keyPressOf(keyval, state);
+    if (!key || !takesKeys_) return false;
+    const bool taken = keyboard_.handleKey(*key);
+    queue_draw();
+    return taken;
+}
+
+void SceneWidget::takeFocusQuietly() {
+    quietFocus_ = true;
+    grab_focus();
+    quietFocus_ = false;
 }
 
 bool SceneWidget::deliverTap(Point point, int presses) {
@@ -152,6 +213,8 @@ void SceneWidget::draw(const Cairo::RefPtr<Cairo::Context>& cr, int width, int h
     context.scaleCTM(1, -1);
     context.scaleCTM(s * static_cast<float>(device), s * static_cast<float>(device));
     root->renderPresentationInContext(context, animator_, MainQueue::now());
+    if (has_focus())
+        if (const auto ring = keyboard_.ringFrame()) drawFocusRing(context, *ring);
     const Image frame = context.makeImage();
     const Bitmap& bitmap = frame.bitmap();
 
@@ -168,7 +231,10 @@ void SceneWidget::draw(const Cairo::RefPtr<Cairo::Context>& cr, int width, int h
 void SceneWidget::setUpInput() {
     // Taps: single and double clicks or touches.
     auto click = Gtk::GestureClick::create();
-    click->signal_pressed().connect([this](int, double x, double y) { dispatcher_.pressBegan(toRoot(x, y)); });
+    click->signal_pressed().connect([this](int, double x, double y) {
+        keyboard_.pointerUsed();
+        dispatcher_.pressBegan(toRoot(x, y));
+    });
     click->signal_released().connect([this](int presses, double x, double y) {
         dispatcher_.pressEnded(toRoot(x, y));
         if (!panning_) deliverTap(toRoot(x, y), presses);
@@ -263,6 +329,27 @@ void SceneWidget::setUpInput() {
     // The fingers lifted from the touchpad: the pan it made ends.
     scroll->signal_scroll_end().connect([this] { endScrollPan(); });
     add_controller(scroll);
+
+    // Keys go to the tree's keyboard focus; Tab past the last control, and keys it leaves, go on to GTK.
+    auto keys = Gtk::EventControllerKey::create();
+    keys->signal_key_pressed().connect([this](guint keyval, guint,
+                                              Gdk::ModifierType state) { return pressKey(keyval, state); },
+                                       false);
+    add_controller(keys);
+
+    // Tab coming in from another widget: the first control (Shift+Tab: the last). GTK moves the
+    // focus onto the widget itself; which key moved it is read off the keyboard.
+    auto focus = Gtk::EventControllerFocus::create();
+    focus->signal_enter().connect([this] {
+        keyboard_.clearFocus();
+        if (quietFocus_) return;
+        const auto keyboard = get_display()->get_default_seat()->get_keyboard();
+        const bool shift = keyboard && (keyboard->get_modifier_state() & Gdk::ModifierType::SHIFT_MASK) ==
+                                           Gdk::ModifierType::SHIFT_MASK;
+        keyboard_.advance(shift, false);
+        queue_draw();
+    });
+    add_controller(focus);
 }
 
 void SceneWidget::scrolled(Point at, Point delta, ScrollMeaning meaning, bool wheel) {

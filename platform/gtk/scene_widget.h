@@ -2,7 +2,10 @@
 // The on-screen host of a view tree: draws the tree as the animator presents
 // it, scaled to fit the widget and centred, and turns pointer, touch, wheel
 // and touchpad input into the tree's tap, pan, pinch and rotation recognisers
-// (a touchpad's two-finger scroll pans, a mouse wheel zooms).
+// (a touchpad's two-finger scroll pans, a mouse wheel zooms). It takes the
+// keyboard's focus in GTK's Tab chain: Tab walks the tree's controls and goes
+// on to the next widget after the last, keys go to the tree's keyboard focus,
+// and the focused control gets a ring once the keyboard is used.
 
 #include <gtkmm.h>
 
@@ -11,6 +14,7 @@
 
 #include "platform/gtk/scene_accessibility.h"
 #include "platform/views/gesture_dispatch.h"
+#include "platform/views/keyboard_focus.h"
 #include "platform/views/scroll_meaning.h"
 #include "platform/views/view.h"
 
@@ -38,6 +42,14 @@ public:
     void endScrollPan();
     // Called with the widget's size in points whenever it changes.
     void setResizeHandler(std::function<void(Size)> handler) { resizeHandler_ = std::move(handler); }
+    // The keyboard's way through the tree.
+    KeyboardFocus& keyboard() { return keyboard_; }
+    // A key as the widget's key controller gets it: true when the tree took it.
+    bool pressKey(unsigned keyval, Gdk::ModifierType state);
+    // Off while something over the tree takes its input (the progress overlay while it blocks).
+    void setTakesKeys(bool takes) { takesKeys_ = takes; }
+    // Takes GTK's focus with no control focused and no ring, as a screen that just came does.
+    void takeFocusQuietly();
     // How many frames have been drawn.
     long framesDrawn() const { return frames_; }
     // The least width the widget asks for, when it may be narrower than its content (which it then fits).
@@ -79,6 +91,7 @@ private:
 
     Animator& animator_;
     GestureDispatcher dispatcher_;
+    KeyboardFocus keyboard_{dispatcher_};
     Color letterbox_{0.15f, 0.15f, 0.15f, 1};
     long frames_ = 0;
     int idleTicks_ = 0;
@@ -93,6 +106,8 @@ private:
     sigc::connection pendingTapTimer_;
     std::function<void(Size)> resizeHandler_;
     int minimumWidth_ = -1;  // none: the content's width
+    bool takesKeys_ = true;
+    bool quietFocus_ = false;
     SceneAccessibility accessibility_;
 };
 

@@ -105,10 +105,17 @@ TEST_F(EditorKeyboardTest, KeysMoveResizeTurnMirrorAndDeleteTheFocusedCopy) {
     ASSERT_TRUE(keys.handleKey(KeyPress::typing("m")));
     EXPECT_EQ(copies[0]->accessibility().description, "Selected, mirrored");
 
-    // Tab goes on to the next copy, selecting it; Escape leaves it.
+    // Tab goes on to the next copy, selecting it; past the last it leaves the copies for the next control.
     ASSERT_TRUE(keys.handleKey({Key::Tab}));
     EXPECT_EQ(editor->pickedImageView(), copies[1]);
     EXPECT_EQ(keys.focusedView(), copies[1].get());
+    ASSERT_TRUE(keys.handleKey({Key::Tab}));
+    EXPECT_FALSE(editor->isEditing());
+    EXPECT_EQ(keys.focusedElement()->accessibility.label, "Re-bomb");
+    ASSERT_TRUE(keys.handleKey({Key::Tab, true}));
+    EXPECT_EQ(keys.focusedView(), copies[1].get());
+    ASSERT_TRUE(keys.handleKey({Key::Right}));
+    EXPECT_EQ(editor->pickedImageView(), copies[1]);
     ASSERT_TRUE(keys.handleKey({Key::Escape}));
     EXPECT_FALSE(editor->isEditing());
     EXPECT_FALSE(keys.handleKey({Key::Escape}));  // nothing left to leave here: the host goes back

@@ -27,6 +27,7 @@
 #include "sharing/desktop_sharing.h"
 #include "sharing/share_pictures.h"
 #include "social/graph/kt_facebook.h"
+#include "tests/gtk/x_window.h"
 #include "tests/support/offline_stand_ins.h"
 #include "platform/views/gesture_recognizer.h"
 #include "platform/views/image_view.h"
@@ -44,6 +45,8 @@ constexpr int kTickMs = 20;
 constexpr int kSnapshotAttempts = 50;
 // How long the home screen must stay up before it counts as shown, and an alert before it is kept.
 constexpr double kSettleSeconds = 0.5;
+// What a key press from the X server takes to reach the application's widgets.
+constexpr double kKeySettleSeconds = 0.15;
 // How long a window may take to come to an asked size.
 constexpr double kFitWaitSeconds = 5;
 
@@ -72,6 +75,38 @@ Gtk::Button* findButton(Gtk::Widget& widget, const std::string& title) {
     for (Gtk::Widget* child = widget.get_first_child(); child; child = child->get_next_sibling())
         if (Gtk::Button* found = findButton(*child, title)) return found;
     return nullptr;
+}
+
+// Runs xdotool with the X window focused first: XTEST's key presses arrive as a keyboard's do,
+// through the X server, so that GTK's own shortcuts and focus handling see them. Done: the poll.
+ScriptDriver::Poll xdotool(Gtk::Window& window, const std::vector<std::string>& command) {
+    const unsigned long xid = xWindowOf(window);
+    if (xid == 0) return done();
+    std::vector<std::string> argv = {"xdotool", "windowfocus", "--sync", std::to_string(xid)};
+    argv.insert(argv.end(), command.begin(), command.end());
+    auto finished = std::make_shared<bool>(false);
+    try {
+        Glib::Pid pid{};
+        Glib::spawn_async("", argv, Glib::SpawnFlags::SEARCH_PATH | Glib::SpawnFlags::DO_NOT_REAP_CHILD,
+                          Glib::SlotSpawnChildSetup(), &pid);
+        Glib::signal_child_watch().connect(
+            [finished](Glib::Pid child, int) {
+                Glib::spawn_close_pid(child);
+                *finished = true;
+            },
+            pid);
+    } catch (const Glib::Error& e) {
+        std::fprintf(stderr, "mugzap-app: cannot run xdotool: %s\n", e.what());
+        return [] { return false; };
+    }
+    return [finished] { return *finished; };
+}
+
+// The keyboard-focused control of the scene that has GTK's focus (the top screen's or a bar item's).
+std::optional<AccessibleElement> keyboardFocused(MainWindow& window) {
+    for (Gtk::Widget* w = window.get_focus(); w; w = w->get_parent())
+        if (auto* scene = dynamic_cast<SceneWidget*>(w)) return scene->keyboard().focusedElement();
+    return std::nullopt;
 }
 
 std::shared_ptr<ZiraDorevViewController> editorOf(MugzapApplication& app) {
@@ -375,6 +410,69 @@ const std::map<std::string, ScriptDriver::StepKind>& ScriptDriver::stepKinds() {
                       tapped = d.topScene()->tap({r.midX(), r.midY()});
                   }
                   return false;
+              };
+          }}},
+        // A key press from the X server's keyboard (XTEST), as xdotool names keys: Tab, shift+Tab,
+        // Return, ctrl+o; to the newest window (a chooser, an alert), else the main one.
+        {"key",
+         {1,
+          [](ScriptDriver& d, const Args& a) -> Poll {
+              Gtk::Window* other = d.newestOtherWindow();
+              return xdotool(other ? *other : *d.app_.window(), {"key", "--clearmodifiers", a[0]});
+          }}},
+        {"type",
+         {1,
+          [](ScriptDriver& d, const Args& a) -> Poll {
+              Gtk::Window* other = d.newestOtherWindow();
+              return xdotool(other ? *other : *d.app_.window(), {"type", "--delay", "30", joined(a)});
+          }}},
+        // Tab until the keyboard's focus is on the named control (at most 20 presses).
+        {"tab-to",
+         {1,
+          [](ScriptDriver& d, const Args& a) -> Poll {
+              return [&d, name = joined(a), presses = 0, pressing = Poll(), pressedAt = 0.0]() mutable {
+                  // Each press is looked at once GTK has had the time to take it.
+                  if (pressing && !pressing()) return false;
+                  if (pressing && pressedAt == 0) pressedAt = MainQueue::now();
+                  if (pressing && MainQueue::now() - pressedAt < kKeySettleSeconds) return false;
+                  const auto focused = keyboardFocused(*d.app_.window());
+                  if (focused && focused->accessibility.label == name) return true;
+                  pressedAt = 0;
+                  if (++presses > 20) {
+                      d.fail("Tab never reached " + name);
+                      return true;
+                  }
+                  pressing = xdotool(*d.app_.window(), {"key", "--clearmodifiers", "Tab"});
+                  return false;
+              };
+          }}},
+        // The keyboard's focus is on the named control (its name starting so), with its ring showing.
+        {"expect-focus",
+         {1,
+          [](ScriptDriver& d, const Args& a) -> Poll {
+              return [&d, name = joined(a)] {
+                  const auto focused = keyboardFocused(*d.app_.window());
+                  return focused && focused->accessibility.label.starts_with(name);
+              };
+          }}},
+        // Remembers where the focused control is, for expect-focus-moved.
+        {"note-focus",
+         {0,
+          [](ScriptDriver& d, const Args&) -> Poll {
+              const auto focused = keyboardFocused(*d.app_.window());
+              if (!focused) d.fail("nothing has the keyboard's focus");
+              else d.notedFocus_ = Point{focused->frame.midX(), focused->frame.midY()};
+              return done();
+          }}},
+        // The focused control moved by DX,DY points on screen since note-focus (within a point).
+        {"expect-focus-moved",
+         {1,
+          [](ScriptDriver& d, const Args& a) -> Poll {
+              return [&d, by = parsePoint(a[0])] {
+                  const auto focused = keyboardFocused(*d.app_.window());
+                  if (!focused || !d.notedFocus_) return false;
+                  return std::abs(focused->frame.midX() - d.notedFocus_->x - by.x) <= 1 &&
+                         std::abs(focused->frame.midY() - d.notedFocus_->y - by.y) <= 1;
               };
           }}},
         {"tap-copy",

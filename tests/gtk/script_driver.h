@@ -16,6 +16,7 @@
 //     tap-label TEXT | web-script JAVASCRIPT | expect-graph-post PATH | expect-tweet
 //     expect-blended on|off | snapshot-main-menu PATH
 //     expect-fit W,H | expect-touchpad-pans X,Y
+//     key KEY | type TEXT | tab-to NAME | expect-focus NAME | note-focus | expect-focus-moved DX,DY
 //
 // (coordinates in the top screen's root view space). A step that does not
 // come about within the timeout fails the run.
@@ -94,6 +95,7 @@ private:
     double stepStartedAt_ = 0;
     std::vector<Poll> watchers_;  // background watches, dropped once they say they are done
     int alertsPresented_ = 0;
+    std::optional<Point> notedFocus_;  // where note-focus found the focused control
     bool done_ = false;
     int status_ = 0;
 };
