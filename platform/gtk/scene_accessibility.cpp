@@ -43,6 +43,13 @@ void updateDescription(GtkWidget* widget, const Accessibility& accessibility) {
                                        accessibility.description.c_str(), -1);
 }
 
+// GTK's focus widget, when it is host or inside it (whether or not the window is active).
+GtkWidget* focusWithin(GtkWidget* host) {
+    GtkRoot* root = gtk_widget_get_root(host);
+    GtkWidget* focus = root ? gtk_root_get_focus(root) : nullptr;
+    return focus && (focus == host || gtk_widget_is_ancestor(focus, host)) ? focus : nullptr;
+}
+
 }  // namespace
 
 SceneAccessibility::Proxy SceneAccessibility::makeProxy(const AccessibleElement& element) {
@@ -64,6 +71,10 @@ bool SceneAccessibility::sync(View* root) {
         elements_ = std::move(now);
         return false;
     }
+    // A focused widget about to go hands the focus to the scene first, which would otherwise lose it.
+    if (GtkWidget* focus = focusWithin(host_); focus && focus != host_)
+        for (std::size_t i : diff.removed)
+            if (proxies_[i].get() == focus) gtk_widget_grab_focus(host_);
     std::vector<Proxy> proxies(now.size());
     bool moved = !diff.added.empty() || !diff.removed.empty() || diff.reordered;
     for (const KeptAccessibleElement& kept : diff.kept) {
@@ -85,7 +96,6 @@ bool SceneAccessibility::sync(View* root) {
     }
     proxies_ = std::move(proxies);
     elements_ = std::move(now);
-    if (focused_) applyFocus();
     return moved;
 }
 
@@ -95,18 +105,20 @@ void SceneAccessibility::focus(const View* view) {
 }
 
 void SceneAccessibility::applyFocus() {
-    GtkWidget* widget = focused_ ? widgetFor(focused_) : nullptr;
-    if (widget == focusedWidget_ && (!widget || gtk_widget_is_focus(widget))) return;
-    // Only the focused element's widget takes focus: GTK's own Tab never stops at the others.
-    for (const Proxy& proxy : proxies_)
-        if (proxy.get() != widget) gtk_widget_set_focusable(proxy.get(), false);
+    // Only while the scene holds GTK's focus: focus elsewhere is never taken back, and no
+    // widget of the scene's is in GTK's Tab chain but the scene itself.
+    GtkWidget* focus = focusWithin(host_);
+    GtkWidget* widget = focus && focused_ ? widgetFor(focused_) : nullptr;
+    if (widget != focusedWidget_)
+        for (const Proxy& proxy : proxies_)
+            if (proxy.get() != widget) gtk_widget_set_focusable(proxy.get(), false);
     focusedWidget_ = widget;
-    if (widget) {
-        gtk_widget_set_focusable(widget, true);
-        gtk_widget_grab_focus(widget);
-    } else if (focused_ == nullptr && gtk_widget_get_focusable(host_)) {
-        gtk_widget_grab_focus(host_);
+    if (!widget) {
+        if (focus && focus != host_) gtk_widget_grab_focus(host_);
+        return;
     }
+    gtk_widget_set_focusable(widget, true);
+    if (focus != widget) gtk_widget_grab_focus(widget);
 }
 
 void SceneAccessibility::allocate(float scale, Point offset) {

@@ -37,8 +37,9 @@ public:
     void allocate(float scale, Point offset);
     // Takes every widget away (the host is going).
     void clear();
-    // The element the keyboard is on, or nullptr: its widget holds GTK's focus, which is what
-    // assistive technology follows (GTK 4.8 has no focused state to set on an object).
+    // The element the keyboard is on, or nullptr: while the host holds GTK's focus, the
+    // element's widget takes it, which is what assistive technology follows (GTK 4.8 has no
+    // focused state to set on an object); without an element the host takes it back.
     void focus(const View* view);
 
     const std::vector<AccessibleElement>& elements() const { return elements_; }
@@ -51,7 +52,6 @@ private:
     };
     using Proxy = std::unique_ptr<GtkWidget, Unparent>;
     Proxy makeProxy(const AccessibleElement& element);
-    // Gives the focused element's widget GTK's focus, when it has not got it.
     void applyFocus();
 
     GtkWidget* host_;  // the scene: owns the widgets as its children

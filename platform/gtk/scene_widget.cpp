@@ -102,6 +102,7 @@ void SceneWidget::setAccessibleName(const std::string& name) {
 
 void SceneWidget::syncAccessibility() {
     if (accessibility_.sync(dispatcher_.root().get())) queue_allocate();
+    reflectFocus();
 }
 
 void SceneWidget::size_allocate_vfunc(int width, int height, int baseline) {
@@ -126,8 +127,17 @@ bool SceneWidget::pressKey(unsigned keyval, Gdk::ModifierType state) {
     if (!key || !takesKeys_) return false;
     const bool taken = keyboard_.handleKey(*key);
     queue_draw();
+    // What GTK does with a key the tree left (Tab on past the last control) starts from the scene.
+    reflectFocus();
     return taken;
 }
+
+bool SceneWidget::holdsFocus() const {
+    const Gtk::Widget* child = get_focus_child();
+    return has_focus() || (child && child->has_focus());
+}
+
+void SceneWidget::reflectFocus() { accessibility_.focus(keyboard_.focusedView()); }
 
 void SceneWidget::takeFocusQuietly() {
     quietFocus_ = true;
@@ -213,7 +223,7 @@ void SceneWidget::draw(const Cairo::RefPtr<Cairo::Context>& cr, int width, int h
     context.scaleCTM(1, -1);
     context.scaleCTM(s * static_cast<float>(device), s * static_cast<float>(device));
     root->renderPresentationInContext(context, animator_, MainQueue::now());
-    if (has_focus())
+    if (holdsFocus())
         if (const auto ring = keyboard_.ringFrame()) drawFocusRing(context, *ring);
     const Image frame = context.makeImage();
     const Bitmap& bitmap = frame.bitmap();
@@ -341,6 +351,8 @@ void SceneWidget::setUpInput() {
     // focus onto the widget itself; which key moved it is read off the keyboard.
     auto focus = Gtk::EventControllerFocus::create();
     focus->signal_enter().connect([this] {
+        // The focus moving onto a control's exposed widget is the scene's own doing.
+        if (get_focus_child()) return;
         keyboard_.clearFocus();
         if (quietFocus_) return;
         const auto keyboard = get_display()->get_default_seat()->get_keyboard();
@@ -348,7 +360,10 @@ void SceneWidget::setUpInput() {
                                            Gdk::ModifierType::SHIFT_MASK;
         keyboard_.advance(shift, false);
         queue_draw();
+        reflectFocus();
     });
+    // Gone elsewhere: no exposed widget keeps a place in GTK's Tab chain.
+    focus->signal_leave().connect([this] { reflectFocus(); });
     add_controller(focus);
 }
 

@@ -65,8 +65,8 @@ public:
     const SceneAccessibility& accessibility() const { return accessibility_; }
     // Brings the exposed elements in line with the tree now, rather than on the next frame.
     void syncAccessibility();
-    // The element keyboard focus is on (nullptr: none), as assistive technology is to follow it.
-    void setAccessibleFocus(const View* view) { accessibility_.focus(view); }
+    // Whether GTK's focus is on the scene or on one of its exposed elements.
+    bool holdsFocus() const;
 
 protected:
     void on_resize(int width, int height) override;
@@ -106,6 +106,8 @@ private:
     sigc::connection pendingTapTimer_;
     std::function<void(Size)> resizeHandler_;
     int minimumWidth_ = -1;  // none: the content's width
+    // Assistive technology follows GTK's focus: while the scene holds it, the keyboard's control's widget does.
+    void reflectFocus();
     bool takesKeys_ = true;
     bool quietFocus_ = false;
     SceneAccessibility accessibility_;

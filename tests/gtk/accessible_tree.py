@@ -123,10 +123,13 @@ def check(app, screen, expectations):
     # Screens covered by the top one are hidden from assistive technology: whatever is found is on top.
     found = [(n.getRoleName(), n.name, n) for n, _ in walk(window) if showing(n)]
     for role, name in expectations:
-        matches = [n for r, nm, n in found if r == role and nm == name]
+        focused = role.startswith("focused ")
+        role = role.removeprefix("focused ")
+        matches = [n for r, nm, n in found if r == role and nm == name and
+                   (not focused or n.getState().contains(pyatspi.STATE_FOCUSED))]
         if not matches:
-            fail("\"%s\" has no %s named \"%s\"; it holds: %s" % (
-                screen, role, name, "; ".join("%s \"%s\"" % (r, nm) for r, nm, _ in found[1:])))
+            fail("\"%s\" has no %s%s named \"%s\"; it holds: %s" % (
+                screen, "focused " if focused else "", role, name, "; ".join("%s \"%s\"" % (r, nm) for r, nm, _ in found[1:])))
         x, y, w, h = extents(matches[0])
         if w <= 0 or h <= 0 or x < 0 or y < 0 or x + w > width or y + h > height:
             fail("%s \"%s\" lies at %d,%d %dx%d, outside the window's %dx%d" % (role, name, x, y, w, h, width, height))

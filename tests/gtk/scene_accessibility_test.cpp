@@ -46,7 +46,12 @@ protected:
         picture->setAccessibility(AccessibleRole::Image, "Photo");
         for (const auto& v : {a, b, picture}) root->addSubview(v);
         window.set_default_size(400, 400);
-        window.set_child(scene);
+        // The other widget to take the focus sits over the scene, leaving its allocation whole.
+        overlay.set_child(scene);
+        other.set_halign(Gtk::Align::START);
+        other.set_valign(Gtk::Align::START);
+        overlay.add_overlay(other);
+        window.set_child(overlay);
         scene.setRoot(root);
         window.present();
         settle();
@@ -67,7 +72,9 @@ protected:
 
     Animator animator{MainQueue::shared()};
     Gtk::Window window;
+    Gtk::Overlay overlay;
     SceneWidget scene{animator};
+    Gtk::Button other{"Other"};
     std::shared_ptr<View> root = View::make(Rect(0, 0, 200, 100));
     std::shared_ptr<View> a = View::make(Rect(10, 10, 50, 20));
     std::shared_ptr<View> b = View::make(Rect(70, 10, 50, 20));
@@ -82,10 +89,12 @@ TEST_F(SceneAccessibilityTest, ElementsAreChildWidgetsInReadingOrderOverTheirBou
     EXPECT_EQ(widgets[2], scene.accessibility().widgetFor(picture.get()));
     EXPECT_EQ(gtk_accessible_get_accessible_role(GTK_ACCESSIBLE(widgets[0])), GTK_ACCESSIBLE_ROLE_BUTTON);
     EXPECT_EQ(gtk_accessible_get_accessible_role(GTK_ACCESSIBLE(widgets[2])), GTK_ACCESSIBLE_ROLE_IMG);
+    int focusable = 0;
     for (GtkWidget* w : widgets) {
         EXPECT_FALSE(gtk_widget_get_can_target(w)) << "the scene takes every pointer event";
-        EXPECT_FALSE(gtk_widget_get_focusable(w));
+        focusable += gtk_widget_get_focusable(w) ? 1 : 0;
     }
+    EXPECT_LE(focusable, 1) << "in GTK's Tab chain: the scene, and at most the keyboard's control";
     const GtkAllocation at = allocation(*a);
     EXPECT_EQ(at.x, 20);
     EXPECT_EQ(at.y, 120);
@@ -122,28 +131,37 @@ TEST_F(SceneAccessibilityTest, ChangesTouchOnlyTheirOwnWidgets) {
     EXPECT_EQ(gtk_accessible_get_accessible_role(GTK_ACCESSIBLE(reordered[2])), GTK_ACCESSIBLE_ROLE_LINK);
 }
 
-TEST_F(SceneAccessibilityTest, TheFocusedElementsWidgetAloneHoldsFocusThroughChanges) {
-    scene.setAccessibleFocus(b.get());
+TEST_F(SceneAccessibilityTest, TheKeyboardsControlsWidgetAloneHoldsFocusThroughChanges) {
+    scene.grab_focus();
+    ASSERT_TRUE(scene.keyboard().focus(*b));
+    settle();
     GtkWidget* library = scene.accessibility().widgetFor(b.get());
     EXPECT_TRUE(gtk_widget_is_focus(library));
     EXPECT_FALSE(gtk_widget_get_focusable(scene.accessibility().widgetFor(a.get())));
 
-    scene.setAccessibleFocus(a.get());
+    ASSERT_TRUE(scene.keyboard().focus(*a));
+    settle();
     EXPECT_TRUE(gtk_widget_is_focus(scene.accessibility().widgetFor(a.get())));
     EXPECT_FALSE(gtk_widget_get_focusable(library));
 
-    // Made again for its new role, the element's widget takes the focus over.
+    // Made again for its new role, the control's widget takes the focus over: the scene keeps it.
     a->setAccessibility(AccessibleRole::Link, "Camera");
     settle();
     EXPECT_TRUE(gtk_widget_is_focus(scene.accessibility().widgetFor(a.get())));
+
+    // Gone to another widget, the focus stays there through the scene's next frames.
+    other.grab_focus();
+    settle();
+    EXPECT_TRUE(gtk_widget_is_focus(GTK_WIDGET(other.gobj())));
+    for (GtkWidget* w : children()) EXPECT_FALSE(gtk_widget_get_focusable(w));
 }
 
 TEST_F(SceneAccessibilityTest, ANewTreeReplacesEveryElementAndNoTreeLeavesNone) {
-    auto other = View::make(Rect(0, 0, 200, 100));
+    auto next = View::make(Rect(0, 0, 200, 100));
     auto only = View::make(Rect(0, 0, 20, 20));
     only->setAccessibility(AccessibleRole::Heading, "Share");
-    other->addSubview(only);
-    scene.setRoot(other);
+    next->addSubview(only);
+    scene.setRoot(next);
     ASSERT_EQ(children().size(), 1u);
     scene.setRoot(nullptr);
     EXPECT_TRUE(children().empty());
