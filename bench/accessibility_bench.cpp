@@ -4,6 +4,7 @@
 // moved), and on GTK (with a display) the child widgets' update and allocation.
 
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <gtkmm.h>
 #include <gtkmm/init.h>
 
@@ -48,7 +49,7 @@ void BM_ListAndCompareScrolled(benchmark::State& state) {
     auto before = accessibleElements(*grid.root);
     float y = 0;
     for (auto _ : state) {
-        grid.scroll(y += 1);
+        grid.scroll(y = std::fmod(y + 1, 400.0f));  // within the first screens of cells
         auto now = accessibleElements(*grid.root);
         benchmark::DoNotOptimize(diffAccessibleElements(before, now).changed());
         before = std::move(now);
@@ -74,7 +75,7 @@ void BM_GtkSyncScrolled(benchmark::State& state) {
     MainQueue::shared().runFor(0.3);
     float y = 0;
     for (auto _ : state) {
-        grid.scroll(y += 1);
+        grid.scroll(y = std::fmod(y + 1, 400.0f));  // within the first screens of cells
         scene->syncAccessibility();
         scene->size_allocate(Gdk::Rectangle(0, 0, 320, 480), -1);
     }
