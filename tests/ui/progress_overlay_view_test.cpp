@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/graphics/context.h"
 #include "platform/runtime/main_queue.h"
 #include "platform/runtime/timers.h"
@@ -53,22 +55,28 @@ TEST_F(OverlayViewFixture, ShowsTheBoxWhereTheOverlayPlacesItAndGoesAwayWhenDism
     EXPECT_EQ(blocking, false);
 }
 
-// Screen readers hear the box as one alert whose name follows the text, and nothing once it went.
-TEST_F(OverlayViewFixture, TheBoxIsAnAlertNamedByItsText) {
-    overlay.showWithStatusMaskType("Posting...", ProgressOverlayMaskType::Black);
-    fade();
-    auto elements = accessibleElements(*view);
-    ASSERT_EQ(elements.size(), 1u);
-    EXPECT_EQ(elements[0].view, &box());
-    EXPECT_EQ(elements[0].accessibility.role, AccessibleRole::Alert);
-    EXPECT_EQ(elements[0].accessibility.label, "Posting...");
-
-    overlay.showPicture(ProgressOverlay::Picture::Success, {}, "Posted!", 1);
-    elements = accessibleElements(*view);
-    ASSERT_EQ(elements.size(), 1u);
-    EXPECT_EQ(elements[0].accessibility.role, AccessibleRole::Alert);
-    EXPECT_EQ(elements[0].accessibility.label, "Posted!");
-
+// A screen reader finds the box as one alert (the same object renamed as its text changes) named
+// by its text, or by what its picture or spinner means when it has none; gone with the overlay.
+TEST_F(OverlayViewFixture, TheBoxIsAnAlertNamedByWhatItSays) {
+    const struct {
+        std::function<void()> show;
+        const char* name;
+    } cases[] = {
+        {[this] { overlay.showWithStatusMaskType("Loading...", ProgressOverlayMaskType::None); }, "Loading..."},
+        {[this] { overlay.showWithStatusMaskType(std::nullopt, ProgressOverlayMaskType::None); }, "Busy"},
+        {[this] { overlay.showPicture(ProgressOverlay::Picture::Success, {}, "", 1); }, "Done"},
+        {[this] { overlay.showPicture(ProgressOverlay::Picture::Error, {}, "Can't open App Store", 1); },
+         "Can't open App Store"},
+    };
+    for (const auto& c : cases) {
+        c.show();
+        fade();
+        const auto elements = accessibleElements(*view);
+        ASSERT_EQ(elements.size(), 1u) << c.name;
+        EXPECT_EQ(elements[0].view, &box());
+        EXPECT_EQ(elements[0].accessibility.role, AccessibleRole::Alert);
+        EXPECT_EQ(elements[0].accessibility.label, c.name);
+    }
     overlay.dismissOverlay();
     fade();
     EXPECT_TRUE(accessibleElements(*view).empty());
