@@ -43,6 +43,8 @@ packages=(
   # the tests that start the application: a virtual display and a session bus (the push
   # tests start a private one with dbus-daemon)
   xvfb xauth dbus
+  # the screen-reader test: the accessibility bus, and a client of it reading the window's tree
+  at-spi2-core python3-pyatspi
   # the keyboard walk's key presses, sent through the virtual display's keyboard (XTEST)
   xdotool
   # prices of the maker's promoted apps in the user's currency and locale

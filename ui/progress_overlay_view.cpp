@@ -128,7 +128,9 @@ void ProgressOverlayView::layOutBox() {
     status_->setHidden(!overlay_.status() || !layout.labelFrame);
     status_->setText(overlay_.status().value_or(""));
     if (layout.labelFrame) status_->setFrame(*layout.labelFrame);
-    box_->setAccessibility(AccessibleRole::ProgressIndicator, accessibleStatus(overlay_));
+    // An alert named by what it says, one role throughout, busy or done: a host exposes a change
+    // of text ("Posting..." to "Posted!") as the same object renamed, which screen readers hear of.
+    box_->setAccessibility(AccessibleRole::Alert, accessibleStatus(overlay_));
 }
 
 void ProgressOverlayView::showPhase(ProgressOverlay::Phase phase) {

@@ -30,6 +30,21 @@ void onResponse(AdwMessageDialog*, const char* response, gpointer data) {
 
 void freePending(gpointer data, GClosure*) { delete static_cast<Pending*>(data); }
 
+// GTK 4.8 names a response button by its label twice over ("OK OK", from the label it holds
+// and the one it is labelled by): each is named by its title alone.
+void nameResponseButtons(GtkWidget* widget) {
+    if (GTK_IS_BUTTON(widget)) {
+        GtkWidget* label = gtk_button_get_child(GTK_BUTTON(widget));
+        if (label && GTK_IS_LABEL(label)) {
+            gtk_accessible_reset_relation(GTK_ACCESSIBLE(widget), GTK_ACCESSIBLE_RELATION_LABELLED_BY);
+            gtk_accessible_update_property(GTK_ACCESSIBLE(widget), GTK_ACCESSIBLE_PROPERTY_LABEL,
+                                           gtk_label_get_text(GTK_LABEL(label)), -1);
+        }
+    }
+    for (GtkWidget* child = gtk_widget_get_first_child(widget); child; child = gtk_widget_get_next_sibling(child))
+        nameResponseButtons(child);
+}
+
 }  // namespace
 
 void AdwAlertPresenter::show(const Alert& alert, std::weak_ptr<AlertViewDelegate> delegate) {
@@ -67,6 +82,11 @@ void AdwAlertPresenter::show(const Alert& alert, std::weak_ptr<AlertViewDelegate
     auto* pending = new Pending{alert, std::move(delegate), entry};
     g_object_set_data(G_OBJECT(dialog), kPendingKey, pending);
     g_signal_connect_data(dialog, "response", G_CALLBACK(onResponse), pending, freePending, GConnectFlags{});
+    nameResponseButtons(dialog);
+    // The message as the dialog's description: screen readers read it with the title when it opens.
+    if (!alert.message.empty())
+        gtk_accessible_update_property(GTK_ACCESSIBLE(dialog), GTK_ACCESSIBLE_PROPERTY_DESCRIPTION,
+                                       alert.message.c_str(), -1);
     gtk_window_present(GTK_WINDOW(dialog));
     if (presented_) {
         auto* window = Glib::wrap(GTK_WINDOW(dialog));

@@ -49,6 +49,9 @@ MainWindow::MainWindow(Animator& animator)
     bar_.pack_start(leftItems_);
     menu_.set_icon_name("open-menu-symbolic");
     menu_.set_tooltip_text("Main Menu");
+    // Icon buttons: GTK 4.8 would read out the icon's widget type ("GtkImage") for their names.
+    gtk_accessible_update_property(GTK_ACCESSIBLE(back_.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, "Back", -1);
+    gtk_accessible_update_property(GTK_ACCESSIBLE(menu_.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, "Main Menu", -1);
     menu_.set_visible(false);
     bar_.pack_end(menu_);
     bar_.pack_end(closeAtEnd_);
@@ -152,6 +155,7 @@ std::shared_ptr<View> MainWindow::makeScreenWindow() {
 
 void MainWindow::addPage(Screen screen, bool modal, Gtk::StackTransitionType transition, bool animated) {
     auto* scene = Gtk::make_managed<SceneWidget>(animator_);
+    scene->setAccessibleName(screen.title.empty() ? "Mugzap" : screen.title);
     scene->setRoot(screen.window);
     // A screen that follows the window's size gets it (and turns with its shape); others are letterboxed.
     if (screen.didResize) scene->setResizeHandler(screen.didResize);
@@ -313,6 +317,10 @@ Gtk::Widget& MainWindow::barScene(const std::shared_ptr<View>& item) {
 }
 
 void MainWindow::updateBar() {
+    // Screens covered by the top one stay in the stack, but a screen reader reads the top one only.
+    for (const Page& page : pages_)
+        gtk_accessible_update_state(GTK_ACCESSIBLE(page.scene->gobj()), GTK_ACCESSIBLE_STATE_HIDDEN,
+                                    &page != &pages_.back(), -1);
     for (auto* box : {&leftButtons_, &leftItems_, &rightItems_})
         while (auto* child = box->get_first_child()) box->remove(*child);
     bar_.set_title_widget(title_);

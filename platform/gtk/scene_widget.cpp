@@ -63,7 +63,9 @@ constexpr float kWheelScrollStep = 40;
 constexpr int kIdleRedrawTicks = 6;  // about ten frames a second when nothing animates
 }  // namespace
 
-SceneWidget::SceneWidget(Animator& animator) : animator_(animator) {
+SceneWidget::SceneWidget(Animator& animator) : animator_(animator), accessibility_(GTK_WIDGET(gobj())) {
+    // A group of the elements; set before GTK first exposes the widget, after which its role is fixed.
+    g_object_set(gobj(), "accessible-role", GTK_ACCESSIBLE_ROLE_GROUP, nullptr);
     set_draw_func(sigc::mem_fun(*this, &SceneWidget::draw));
     // In the Tab chain, but a click leaves the focus where it is: pointing looks as it always did.
     set_focusable(true);
@@ -79,13 +81,34 @@ SceneWidget::SceneWidget(Animator& animator) : animator_(animator) {
         if ((root && animator_.isAnimating(*root, MainQueue::now())) || ++idleTicks_ >= kIdleRedrawTicks) {
             idleTicks_ = 0;
             queue_draw();
+            // Elements follow the frames drawn: an animation moves them, a change of screen replaces them.
+            syncAccessibility();
         }
         return true;
     });
+    // The exposed elements are children of the widget: they go before it does.
+    signal_destroy().connect([this] { accessibility_.clear(); });
 }
 
 // The tick callback goes with the widget; a pending tap's timer does not.
-SceneWidget::~SceneWidget() { pendingTapTimer_.disconnect(); }
+SceneWidget::~SceneWidget() {
+    pendingTapTimer_.disconnect();
+    accessibility_.clear();
+}
+
+void SceneWidget::setAccessibleName(const std::string& name) {
+    gtk_accessible_update_property(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, name.c_str(), -1);
+}
+
+void SceneWidget::syncAccessibility() {
+    if (accessibility_.sync(dispatcher_.root().get())) queue_allocate();
+    reflectFocus();
+}
+
+void SceneWidget::size_allocate_vfunc(int width, int height, int baseline) {
+    Gtk::DrawingArea::size_allocate_vfunc(width, height, baseline);
+    accessibility_.allocate(fitScale(), rootOrigin());
+}
 
 void SceneWidget::measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural,
                                 int& minimumBaseline, int& naturalBaseline) const {
@@ -104,8 +127,17 @@ bool SceneWidget::pressKey(unsigned keyval, Gdk::ModifierType state) {
     if (!key || !takesKeys_) return false;
     const bool taken = keyboard_.handleKey(*key);
     queue_draw();
+    // What GTK does with a key the tree left (Tab on past the last control) starts from the scene.
+    reflectFocus();
     return taken;
 }
+
+bool SceneWidget::holdsFocus() const {
+    const Gtk::Widget* child = get_focus_child();
+    return has_focus() || (child && child->has_focus());
+}
+
+void SceneWidget::reflectFocus() { accessibility_.focus(keyboard_.focusedView()); }
 
 void SceneWidget::takeFocusQuietly() {
     quietFocus_ = true;
@@ -144,6 +176,7 @@ bool SceneWidget::drag(Point from, Point translation, int steps) {
 void SceneWidget::setRoot(std::shared_ptr<View> root) {
     dispatcher_.setRoot(std::move(root));
     queue_draw();
+    syncAccessibility();
 }
 
 float SceneWidget::fitScale() const {
@@ -154,14 +187,20 @@ float SceneWidget::fitScale() const {
     return std::min(static_cast<float>(get_width()) / size.width, static_cast<float>(get_height()) / size.height);
 }
 
-Point SceneWidget::toRoot(double x, double y) const {
+Point SceneWidget::rootOrigin() const {
     const auto& root = dispatcher_.root();
-    if (!root) return {static_cast<float>(x), static_cast<float>(y)};
+    if (!root) return {};
     const float s = fitScale();
     const Size size = root->bounds().size;
-    const float ox = (static_cast<float>(get_width()) - size.width * s) / 2;
-    const float oy = (static_cast<float>(get_height()) - size.height * s) / 2;
-    return {(static_cast<float>(x) - ox) / s, (static_cast<float>(y) - oy) / s};
+    return {(static_cast<float>(get_width()) - size.width * s) / 2,
+            (static_cast<float>(get_height()) - size.height * s) / 2};
+}
+
+Point SceneWidget::toRoot(double x, double y) const {
+    if (!dispatcher_.root()) return {static_cast<float>(x), static_cast<float>(y)};
+    const float s = fitScale();
+    const Point o = rootOrigin();
+    return {(static_cast<float>(x) - o.x) / s, (static_cast<float>(y) - o.y) / s};
 }
 
 void SceneWidget::draw(const Cairo::RefPtr<Cairo::Context>& cr, int width, int height) {
@@ -184,7 +223,7 @@ void SceneWidget::draw(const Cairo::RefPtr<Cairo::Context>& cr, int width, int h
     context.scaleCTM(1, -1);
     context.scaleCTM(s * static_cast<float>(device), s * static_cast<float>(device));
     root->renderPresentationInContext(context, animator_, MainQueue::now());
-    if (has_focus())
+    if (holdsFocus())
         if (const auto ring = keyboard_.ringFrame()) drawFocusRing(context, *ring);
     const Image frame = context.makeImage();
     const Bitmap& bitmap = frame.bitmap();
@@ -312,6 +351,8 @@ void SceneWidget::setUpInput() {
     // focus onto the widget itself; which key moved it is read off the keyboard.
     auto focus = Gtk::EventControllerFocus::create();
     focus->signal_enter().connect([this] {
+        // The focus moving onto a control's exposed widget is the scene's own doing.
+        if (get_focus_child()) return;
         keyboard_.clearFocus();
         if (quietFocus_) return;
         const auto keyboard = get_display()->get_default_seat()->get_keyboard();
@@ -319,7 +360,10 @@ void SceneWidget::setUpInput() {
                                            Gdk::ModifierType::SHIFT_MASK;
         keyboard_.advance(shift, false);
         queue_draw();
+        reflectFocus();
     });
+    // Gone elsewhere: no exposed widget keeps a place in GTK's Tab chain.
+    focus->signal_leave().connect([this] { reflectFocus(); });
     add_controller(focus);
 }
 

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/gtk/scene_accessibility.h"
 #include "platform/views/gesture_dispatch.h"
 #include "platform/views/keyboard_focus.h"
 #include "platform/views/scroll_meaning.h"
@@ -58,17 +59,28 @@ public:
     }
     // The least width set, or -1.
     int minimumWidth() const { return minimumWidth_; }
+    // The name assistive technology reads for the scene as a whole (the screen's title).
+    void setAccessibleName(const std::string& name);
+    // The elements exposed to assistive technology, as of the last frame.
+    const SceneAccessibility& accessibility() const { return accessibility_; }
+    // Brings the exposed elements in line with the tree now, rather than on the next frame.
+    void syncAccessibility();
+    // Whether GTK's focus is on the scene or on one of its exposed elements.
+    bool holdsFocus() const;
 
 protected:
     void on_resize(int width, int height) override;
     void measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural, int& minimumBaseline,
                        int& naturalBaseline) const override;
+    void size_allocate_vfunc(int width, int height, int baseline) override;
 
 private:
     void draw(const Cairo::RefPtr<Cairo::Context>& cr, int width, int height);
     // Widget coordinates to the root's, and the root's scale on screen.
     Point toRoot(double x, double y) const;
     float fitScale() const;
+    // Where the root's origin sits in the widget (the letterbox's offset).
+    Point rootOrigin() const;
     void setUpInput();
     void pinchStepAt(Point at, float scale);
     void rotationStepAt(Point at, float angle);
@@ -94,8 +106,11 @@ private:
     sigc::connection pendingTapTimer_;
     std::function<void(Size)> resizeHandler_;
     int minimumWidth_ = -1;  // none: the content's width
+    // Assistive technology follows GTK's focus: while the scene holds it, the keyboard's control's widget does.
+    void reflectFocus();
     bool takesKeys_ = true;
     bool quietFocus_ = false;
+    SceneAccessibility accessibility_;
 };
 
 }  // namespace mugzap

@@ -912,25 +912,11 @@ const std::map<std::string, ScriptDriver::StepKind>& ScriptDriver::stepKinds() {
         {"launch-second",
          {2,
           [](ScriptDriver& d, const Args& a) -> Poll {
-              auto launched = std::make_shared<std::optional<bool>>();
-              try {
-                  Glib::Pid pid{};
-                  Glib::spawn_async("", std::vector<std::string>{a[0], a[1]}, Glib::SpawnFlags::DO_NOT_REAP_CHILD,
-                                    Glib::SlotSpawnChildSetup(), &pid);
-                  Glib::signal_child_watch().connect(
-                      [launched](Glib::Pid child, int status) {
-                          Glib::spawn_close_pid(child);
-                          *launched = status == 0;
-                      },
-                      pid);
-              } catch (const Glib::Error& error) {
-                  d.fail("cannot run " + a[0] + ": " + error.what());
-              }
-              return [&d, launched] {
-                  if (*launched && !**launched) d.fail("the second launch failed");
-                  return launched->has_value();
-              };
+              return d.runBeside({a[0], a[1]}, "the second launch");
           }}},
+        // Runs a program while the application goes on answering (a client of its accessibility
+        // objects); waits for it to end, and fails when it fails.
+        {"run-beside", {1, [](ScriptDriver& d, const Args& a) -> Poll { return d.runBeside(a, joined(a)); }}},
         {"expect-facebook-session",
          {0,
           [](ScriptDriver& d, const Args&) -> Poll {
@@ -1068,6 +1054,27 @@ bool ScriptDriver::tick() {
         ++next_;
     }
     return !done_;
+}
+
+ScriptDriver::Poll ScriptDriver::runBeside(const std::vector<std::string>& argv, const std::string& what) {
+    auto ended = std::make_shared<std::optional<bool>>();
+    try {
+        Glib::Pid pid{};
+        Glib::spawn_async("", argv, Glib::SpawnFlags::DO_NOT_REAP_CHILD | Glib::SpawnFlags::SEARCH_PATH,
+                          Glib::SlotSpawnChildSetup(), &pid);
+        Glib::signal_child_watch().connect(
+            [ended](Glib::Pid child, int status) {
+                Glib::spawn_close_pid(child);
+                *ended = status == 0;
+            },
+            pid);
+    } catch (const Glib::Error& error) {
+        fail("cannot run " + argv[0] + ": " + error.what());
+    }
+    return [this, ended, what] {
+        if (*ended && !**ended) fail(what + " failed");
+        return ended->has_value();
+    };
 }
 
 void ScriptDriver::fail(const std::string& reason) {

@@ -8,7 +8,7 @@
 //     drag X,Y DX,DY | bar-button TITLE | close-modal | dismiss-alerts TAG | wait SECONDS
 //     expect-bar-inactive-while-loading
 //     watch-overlay PATH | expect-window TITLE | snapshot PATH | expect-file GLOB | quit
-//     launch-second PROGRAM URL | expect-facebook-session
+//     launch-second PROGRAM URL | run-beside PROGRAM [ARG...] | expect-facebook-session
 //     drop FILE | paste-file FILE | paste-data FILE TYPE | expect-screens N
 //     close-window | close-other-window | answer-alert LABEL | action NAME | expect-default-size W,H
 //     expect-appearance light|dark | expect-min-width W | expect-toast TEXT
@@ -73,6 +73,8 @@ public:
 private:
     bool tick();
     void fail(const std::string& reason);
+    // Starts a program beside the application; the poll says once it ended, failing the run when it failed.
+    Poll runBeside(const std::vector<std::string>& argv, const std::string& what);
     void finish(int status);
 
     // What the steps look at and act on.

@@ -55,9 +55,9 @@ TEST_F(OverlayViewFixture, ShowsTheBoxWhereTheOverlayPlacesItAndGoesAwayWhenDism
     EXPECT_EQ(blocking, false);
 }
 
-// A screen reader finds the box as a progress indicator named by its text, or by what its picture
-// or spinner means when it has none; gone with the overlay.
-TEST_F(OverlayViewFixture, TheBoxIsAProgressIndicatorNamedByWhatItSays) {
+// A screen reader finds the box as one alert (the same object renamed as its text changes) named
+// by its text, or by what its picture or spinner means when it has none; gone with the overlay.
+TEST_F(OverlayViewFixture, TheBoxIsAnAlertNamedByWhatItSays) {
     const struct {
         std::function<void()> show;
         const char* name;
@@ -73,7 +73,8 @@ TEST_F(OverlayViewFixture, TheBoxIsAProgressIndicatorNamedByWhatItSays) {
         fade();
         const auto elements = accessibleElements(*view);
         ASSERT_EQ(elements.size(), 1u) << c.name;
-        EXPECT_EQ(elements[0].accessibility.role, AccessibleRole::ProgressIndicator);
+        EXPECT_EQ(elements[0].view, &box());
+        EXPECT_EQ(elements[0].accessibility.role, AccessibleRole::Alert);
         EXPECT_EQ(elements[0].accessibility.label, c.name);
     }
     overlay.dismissOverlay();
