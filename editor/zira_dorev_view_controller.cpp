@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <thread>
 
 #include "analytics/usage_analytics.h"
 #include "editor/face_geometry.h"
+#include "imaging/filters/row_bands.h"
 #include "imaging/rotation_methods.h"
 #include "imaging/seamless_paste.h"
 #include "platform/host/url_opening.h"
@@ -64,6 +66,12 @@ ZiraDorevViewController::~ZiraDorevViewController() {
 
 void ZiraDorevViewController::viewDidLoad() {
     userPhoto_ = imaging::scaleAndRotateImage(userPhoto_, kMaxResolutionForEditing);
+    totalNumberOfFaces_ = 0;
+    currentZaraIdx_ = 0;
+    faces_.clear();
+    copies_.clear();
+    // Faces are looked for while the screen is built: detection ends on the main queue, after this returns.
+    showProgress();
 
     const Rect screen = services_.window ? services_.window->bounds() : Rect(0, 0, 320, 480);
     view_ = View::make(screen);
@@ -112,14 +120,8 @@ void ZiraDorevViewController::viewDidLoad() {
     });
     layOutControls();
 
-    totalNumberOfFaces_ = 0;
-    currentZaraIdx_ = 0;
-    faces_.clear();
-    copies_.clear();
-    maskArtwork_ = loadArtwork("maskBig", "png");
     numberOfZuriPresses_ = services_.defaults ? services_.defaults->integerForKey(kZuriPressesKey) : 0;
     initSound();
-    showProgress();
 }
 
 void ZiraDorevViewController::initSound() {
@@ -135,9 +137,9 @@ void ZiraDorevViewController::initSound() {
 
 void ZiraDorevViewController::showProgress() {
     // The worker gets its own copies of what it reads; a closed editor is not kept alive for it.
-    detachNewThread([editor = weak_from_this(), queue = services_.mainQueue, photo = userPhoto_, mask = maskArtwork_,
+    detachNewThread([editor = weak_from_this(), queue = services_.mainQueue, photo = userPhoto_,
                      detect = services_.detectFaces]() mutable {
-        launchExecution(std::move(editor), *queue, std::move(photo), std::move(mask), std::move(detect));
+        launchExecution(std::move(editor), *queue, std::move(photo), loadArtwork("maskBig", "png"), std::move(detect));
     });
 }
 
@@ -161,13 +163,20 @@ std::vector<ZiraDorevViewController::FoundZara> ZiraDorevViewController::findFac
     MUGZAP_LOG("num of features: %d", static_cast<int>(features.size()));
     const float photoHeight = photo.size().height;
     std::vector<FoundZara> found;
+    std::vector<float> angles;
     for (const editor::FaceFeature& feature : features) {
         MUGZAP_LOG("zaraFeature.bounds: %s", describe(feature.bounds).c_str());
         const float theta = editor::zaraAngle(feature.leftEyePosition, feature.rightEyePosition);
         MUGZAP_LOG("ANGLE: %f", static_cast<double>(theta * 180.0f) / std::numbers::pi);
-        const Rect rect = editor::zaraRectangle(feature.bounds, photoHeight);
-        found.push_back({rect, editor::angleTag(theta), editor::makeZaraCutouts(photo, rect, theta, mask)});
+        found.push_back({editor::zaraRectangle(feature.bounds, photoHeight), editor::angleTag(theta), {}});
+        angles.push_back(theta);
     }
+    // Each face's cut-outs are drawn on their own, so the cores share the faces out as they share an image's rows.
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    imaging::filters::forEachRowBand(static_cast<int>(found.size()), cores, [&](int first, int end) {
+        for (auto i = static_cast<std::size_t>(first); i < static_cast<std::size_t>(end); ++i)
+            found[i].cutouts = editor::makeZaraCutouts(photo, found[i].rect, angles[i], mask);
+    });
     return found;
 }
 

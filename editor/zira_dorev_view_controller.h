@@ -217,7 +217,6 @@ private:
 
     EditorServices services_;
     Image userPhoto_;
-    Image maskArtwork_;
     int totalNumberOfFaces_ = 0;
     int currentZaraIdx_ = 0;
     long numberOfZuriPresses_ = 0;
