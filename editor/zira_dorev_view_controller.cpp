@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <thread>
 
 #include "analytics/usage_analytics.h"
 #include "editor/face_geometry.h"
-#include "imaging/filters/row_bands.h"
 #include "imaging/rotation_methods.h"
 #include "imaging/seamless_paste.h"
 #include "platform/host/url_opening.h"
@@ -163,20 +161,13 @@ std::vector<ZiraDorevViewController::FoundZara> ZiraDorevViewController::findFac
     MUGZAP_LOG("num of features: %d", static_cast<int>(features.size()));
     const float photoHeight = photo.size().height;
     std::vector<FoundZara> found;
-    std::vector<float> angles;
     for (const editor::FaceFeature& feature : features) {
         MUGZAP_LOG("zaraFeature.bounds: %s", describe(feature.bounds).c_str());
         const float theta = editor::zaraAngle(feature.leftEyePosition, feature.rightEyePosition);
         MUGZAP_LOG("ANGLE: %f", static_cast<double>(theta * 180.0f) / std::numbers::pi);
-        found.push_back({editor::zaraRectangle(feature.bounds, photoHeight), editor::angleTag(theta), {}});
-        angles.push_back(theta);
+        const Rect rect = editor::zaraRectangle(feature.bounds, photoHeight);
+        found.push_back({rect, editor::angleTag(theta), editor::makeZaraCutouts(photo, rect, theta, mask)});
     }
-    // Each face's cut-outs are drawn on their own, so the cores share the faces out as they share an image's rows.
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    imaging::filters::forEachRowBand(static_cast<int>(found.size()), cores, [&](int first, int end) {
-        for (auto i = static_cast<std::size_t>(first); i < static_cast<std::size_t>(end); ++i)
-            found[i].cutouts = editor::makeZaraCutouts(photo, found[i].rect, angles[i], mask);
-    });
     return found;
 }
 
