@@ -152,17 +152,19 @@ void View::render(BitmapContext& context, const Animator* animator, double now, 
 
 void View::renderLayer(BitmapContext& context, const Animator* animator, double now, bool rasterOk) const {
     context.saveGState();
-    if (backgroundColor_ && backgroundColor_->alpha > 0) {
-        context.setFillColor(*backgroundColor_);
+    // The bounds as a path, rounded when the view has a corner radius: filled by the background, clipped to.
+    auto outline = [&] {
         context.beginPath();
         if (cornerRadius_ > 0) context.addRoundedRect(bounds_, cornerRadius_);
         else context.addRect(bounds_);
+    };
+    if (backgroundColor_ && backgroundColor_->alpha > 0) {
+        context.setFillColor(*backgroundColor_);
+        outline();
         context.fillPath();
     }
     if (clipsToBounds_) {
-        context.beginPath();
-        if (cornerRadius_ > 0) context.addRoundedRect(bounds_, cornerRadius_);
-        else context.addRect(bounds_);
+        outline();
         context.clip();
     }
     if (animator) drawContentOnScreen(context);
