@@ -97,7 +97,10 @@ same block.k block.k.openssl "key and IV route matches openssl enc -K -iv"
 
 # --- bad input: exit status 1, a clear message, nothing left behind ---
 cp block.bin.cw tampered.cw
-printf '\xff' | dd of=tampered.cw bs=1 seek=50 conv=notrunc status=none
+# Flip a byte rather than write a fixed one: the ciphertext is random, so a fixed byte may already be there.
+byte=$(od -An -tu1 -j50 -N1 tampered.cw | tr -d ' ')
+printf "\\x$(printf %02x $((byte ^ 1)))" | dd of=tampered.cw bs=1 seek=50 conv=notrunc status=none
+cmp -s block.bin.cw tampered.cw && fail "the tampering changed nothing"
 expect_failure "tampered ciphertext" "HMAC Mismatch" out.bin decrypt --password "$password" tampered.cw out.bin
 expect_failure "wrong password" "HMAC Mismatch: wrong password" out.bin decrypt --password nope block.bin.cw out.bin
 expect_failure "wrong password to stdout" "HMAC Mismatch" "" decrypt --password nope plain.bin.cw
