@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <mutex>
+#include <thread>
 
 #include "platform/runtime/background_tasks.h"
+#include "platform/runtime/lease_pool.h"
 #include "platform/runtime/main_queue.h"
 #include "platform/runtime/notification_center.h"
 #include "platform/runtime/operation_queue.h"
@@ -204,6 +207,43 @@ TEST(DispatchPrimitives, SemaphoresCountAndTimeOut) {
     std::thread signaller([&] { semaphore.signal(); });
     EXPECT_TRUE(semaphore.wait(5));
     signaller.join();
+}
+
+TEST(LeasePool, LendsEachObjectToOneHolderAtATime) {
+    struct Counted {
+        int holders = 0;  // plain ints: two holders at once would be a data race
+        int uses = 0;
+    };
+    LeasePool<Counted, 2> pool;
+    {
+        std::vector<std::jthread> borrowers;
+        for (int t = 0; t < 4; ++t)
+            borrowers.emplace_back([&] {
+                for (int i = 0; i < 200; ++i) {
+                    auto lease = pool.lease();
+                    EXPECT_EQ(++lease->holders, 1);
+                    ++lease->uses;
+                    --lease->holders;
+                }
+            });
+    }
+    EXPECT_EQ(pool.items()[0].uses + pool.items()[1].uses, 800);
+}
+
+TEST(LeasePool, AFullPoolLendsNothingAtOnceAndWaitsForAReturn) {
+    LeasePool<int, 2> pool;
+    pool.items() = {10, 20};
+    std::optional first = pool.leaseIfFree();
+    auto second = pool.lease();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(**first + *second, 30);
+    EXPECT_FALSE(pool.leaseIfFree());
+    auto waiting = std::async(std::launch::async, [&] { return *pool.lease(); });
+    EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+    const int returned = **first;
+    first.reset();
+    EXPECT_EQ(waiting.get(), returned);
+    EXPECT_TRUE(pool.leaseIfFree());
 }
 
 }  // namespace
