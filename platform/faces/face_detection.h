@@ -43,7 +43,7 @@ FaceModelLocations defaultFaceModelLocations();
 
 class FaceDetector {
 public:
-    // Loads the models: a few milliseconds.
+    // Loads the models, two copies of each: a few milliseconds.
     static Result<std::unique_ptr<FaceDetector>> load(const FaceModelLocations& locations);
 
     // The process-wide detector, loaded once from the default locations on first use.
@@ -58,7 +58,8 @@ public:
     // caller has already turned it upright), in no particular order. Faces
     // from about 20 pixels across up to the whole picture, leaning up to 30°
     // either way, are found. threads is 1 or 2; the result does not depend on
-    // it. Safe to call from several threads (they take turns).
+    // it. Safe to call from several threads: two run side by side, each on
+    // its own copy of the networks, and two threads of one call share them.
     std::vector<DetectedFace> facesInImage(const Image& image, int threads = 2) const;
 
 private:

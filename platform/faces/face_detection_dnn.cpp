@@ -7,8 +7,11 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <future>
 #include <mutex>
+#include <numbers>
 
 #include "platform/faces/blazeface_decoder.h"
 #include "platform/faces/face_bounds.h"
@@ -16,6 +19,7 @@
 #include "platform/faces/upright_crop.h"
 #include "platform/faces/yunet_decoder.h"
 #include "platform/resources/resources.h"
+#include "platform/runtime/lease_pool.h"
 
 namespace mugzap {
 
@@ -46,6 +50,11 @@ constexpr int kOverviewSide = 320;
 constexpr float kBrowsToChinScale = 0.885f;
 // The upright crop's side, as a multiple of the face box's larger side.
 constexpr float kCropScale = 1.5f;
+// A face that BlazeFace's first look finds turned by less than this from the
+// crop is upright enough there. Sparing it a second look saves about a tenth
+// on a crowd and moved the median tilt error on labelled photos by under 0.2°
+// (at 5°, one face of a turned photo came out 5° off).
+constexpr float kSettledTurn = 3 * std::numbers::pi_v<float> / 180;
 
 Error modelError(FaceDetectionErrorCode code, std::string description) {
     return Error{kFaceDetectionErrorDomain, static_cast<int>(code), std::move(description)};
@@ -106,9 +115,11 @@ float angleOf(const std::array<Point, 2>& eyes) { return std::atan2(eyes[1].y - 
 
 // ---------------------------------------------------------------------------
 
-struct FaceDetector::Models {
-    // Running a network changes its buffers, so callers take turns.
-    mutable std::mutex turn;
+namespace {
+
+// One copy of the two networks. Running a network changes its buffers, so a
+// copy serves one thread at a time.
+struct Networks {
     mutable cv::dnn::Net faceFinder;
     mutable cv::dnn::Net eyeFinder;
 
@@ -150,10 +161,13 @@ struct FaceDetector::Models {
     }
 
     // BlazeFace's eyes and score for the face: a second look, turned by the first
-    // look's angle, leaves less of the turn for it to measure.
+    // look's angle, leaves less of the turn for it to measure, when the first
+    // found a turn worth it.
     std::optional<FaceCandidate> eyesOf(const cv::Mat& bgra, const FaceCandidate& face) const {
         auto first = uprightView(bgra, face.box, angleOf(face.eyes));
         if (!first) return first;
+        const float turnLeft = std::remainder(angleOf(first->eyes) - angleOf(face.eyes), 2 * std::numbers::pi_v<float>);
+        if (std::abs(turnLeft) < kSettledTurn) return first;
         if (auto second = uprightView(bgra, face.box, angleOf(first->eyes))) first = second;
         return first;
     }
@@ -192,6 +206,14 @@ struct FaceDetector::Models {
     }
 };
 
+}  // namespace
+
+// Two copies of the networks, so that one photo's faces can be confirmed on
+// both cores, or two photos be looked at side by side.
+struct FaceDetector::Models {
+    LeasePool<Networks, 2> copies;
+};
+
 FaceModelLocations defaultFaceModelLocations() {
     return {
         .faceFinder = pathForResource("models/yunet_s_640_640", "onnx"),
@@ -203,13 +225,15 @@ FaceDetector::FaceDetector(std::unique_ptr<const Models> models) : models_(std::
 FaceDetector::~FaceDetector() = default;
 
 Result<std::unique_ptr<FaceDetector>> FaceDetector::load(const FaceModelLocations& locations) {
-    auto faceFinder = readNetwork(locations.faceFinder, yunetOutputNames().size());
-    if (!faceFinder) return faceFinder.error();
-    auto eyeFinder = readNetwork(locations.eyeFinder, 4);
-    if (!eyeFinder) return eyeFinder.error();
     auto models = std::make_unique<Models>();
-    models->faceFinder = std::move(faceFinder).value();
-    models->eyeFinder = std::move(eyeFinder).value();
+    for (Networks& copy : models->copies.items()) {
+        auto faceFinder = readNetwork(locations.faceFinder, yunetOutputNames().size());
+        if (!faceFinder) return faceFinder.error();
+        auto eyeFinder = readNetwork(locations.eyeFinder, 4);
+        if (!eyeFinder) return eyeFinder.error();
+        copy.faceFinder = std::move(faceFinder).value();
+        copy.eyeFinder = std::move(eyeFinder).value();
+    }
     return std::unique_ptr<FaceDetector>(new FaceDetector(std::move(models)));
 }
 
@@ -221,22 +245,40 @@ Result<const FaceDetector*> FaceDetector::shared() {
     return static_cast<const FaceDetector*>(instance->value().get());
 }
 
-std::vector<DetectedFace> FaceDetector::facesInImage(const Image& image, int /*threads*/) const {
+std::vector<DetectedFace> FaceDetector::facesInImage(const Image& image, int threads) const {
     if (image.isNull() || image.bitmap().isEmpty()) return {};
     const Bitmap& bitmap = image.bitmap();
     const cv::Mat bgra = bgraView(bitmap);
-    std::lock_guard lock(models_->turn);
+    const auto mine = models_->copies.lease();
     std::vector<DetectedFace> faces;
     try {
-        auto candidates = models_->findFaces(bgra, 1, kDoubtfulFaceScore);
+        auto candidates = mine->findFaces(bgra, 1, kDoubtfulFaceScore);
         const int longer = std::max(bitmap.width(), bitmap.height());
         if (longer > 2 * kOverviewSide) {
+            // Looked for here, not beside the full-size look: two of YuNet's buffers at once cost more memory than they save time.
             auto large =
-                models_->findFaces(bgra, static_cast<float>(kOverviewSide) / static_cast<float>(longer), kMinFaceScore);
+                mine->findFaces(bgra, static_cast<float>(kOverviewSide) / static_cast<float>(longer), kMinFaceScore);
             candidates.insert(candidates.end(), large.begin(), large.end());
         }
-        for (const FaceCandidate& candidate : strongestOfOverlaps(std::move(candidates), kMaxOverlap)) {
-            const auto face = models_->confirmed(bgra, candidate);
+
+        // Each face is confirmed on its own, so a helper thread with the other copy of
+        // the networks, when nobody else is using it, takes the next face too.
+        const auto kept = strongestOfOverlaps(std::move(candidates), kMaxOverlap);
+        const auto helpers = threads > 1 && kept.size() > 1 ? models_->copies.leaseIfFree() : std::nullopt;
+        std::vector<std::optional<FaceCandidate>> confirmed(kept.size());
+        std::atomic<std::size_t> next = 0;
+        auto confirm = [&](const Networks& networks) {
+            for (std::size_t i; (i = next++) < kept.size();) confirmed[i] = networks.confirmed(bgra, kept[i]);
+        };
+        if (helpers) {
+            auto helped = std::async(std::launch::async, confirm, std::cref(**helpers));
+            confirm(*mine);
+            helped.get();
+        } else {
+            confirm(*mine);
+        }
+
+        for (const auto& face : confirmed) {
             if (!face) continue;
             const Rect& b = face->box;
             const float w = b.width() * kBrowsToChinScale, h = b.height() * kBrowsToChinScale;

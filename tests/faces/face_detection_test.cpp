@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <thread>
 
 #include "app/photo_fit.h"
 #include "imaging/resize.h"
@@ -104,6 +105,20 @@ TEST_F(FaceDetectionTest, FindsTheLabelledFacesAndNothingElse) {
 TEST_F(FaceDetectionTest, OneOrTwoThreadsFindTheSameFaces) {
     const Image image = photo("nasa/STS-106.jpg");
     test::expectSameFaces(detector_->facesInImage(image, 1), detector_->facesInImage(image, 2));
+}
+
+// More callers than copies of the networks: each waits its turn and finds what it finds alone.
+TEST_F(FaceDetectionTest, CallersAtOnceFindWhatEachFindsAlone) {
+    const std::vector<Image> images = {photo("nasa/STS-106.jpg"), photo("nasa/Expedition_1_Crew.jpg"),
+                                       photo("nasa/STS-106.jpg")};
+    std::vector<std::vector<DetectedFace>> alone, together(images.size());
+    for (const Image& image : images) alone.push_back(detector_->facesInImage(image));
+    {
+        std::vector<std::jthread> callers;
+        for (std::size_t i = 0; i < images.size(); ++i)
+            callers.emplace_back([&, i] { together[i] = detector_->facesInImage(images[i], i == 1 ? 1 : 2); });
+    }
+    for (std::size_t i = 0; i < images.size(); ++i) test::expectSameFaces(together[i], alone[i]);
 }
 
 // The photo turned on screen by a known angle: every face's tilt, measured in
