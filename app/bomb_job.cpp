@@ -1,6 +1,7 @@
 #include "app/bomb_job.h"
 
 #include <algorithm>
+#include <future>
 
 #include "analytics/usage_analytics.h"
 #include "app/headless_host.h"
@@ -17,9 +18,11 @@ BombJob::BombJob(HeadlessHost& host, UserDefaults& defaults, UsageAnalytics& ana
     : host_(host), defaults_(defaults), analytics_(analytics) {}
 
 std::optional<Error> BombJob::start(const std::filesystem::path& photo, const BombJobOptions& options) {
+    // The models load while the photo is read and fitted: both take a few milliseconds.
+    auto loading = std::async(std::launch::async, sharedFaceDetector);
     auto fitted = readPhotoForEditing(photo);
     if (!fitted) return fitted.error();
-    auto detector = sharedFaceDetector();
+    auto detector = loading.get();
     if (!detector) return detector.error();
     options_ = options;
     detected_ = std::make_shared<std::vector<DetectedFace>>();
