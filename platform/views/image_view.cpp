@@ -96,7 +96,10 @@ void ImageView::drawContentOnScreen(BitmapContext& context) const {
     if (rendition_.isNull() || rendition_.bitmap().width() != static_cast<int>(pw) ||
         rendition_.bitmap().height() != static_cast<int>(ph)) {
         BitmapContext scaled = BitmapContext::imageContext({static_cast<float>(pw), static_cast<float>(ph)});
-        scaled.setInterpolationQuality(InterpolationQuality::High);
+        // The best filter for reductions only: an enlarged thumbnail (on a dense screen) looks no
+        // better through it, and a scrolling grid paid for it in its slowest frames.
+        const bool enlarged = pw > full.width() || ph > full.height();
+        scaled.setInterpolationQuality(enlarged ? InterpolationQuality::Default : InterpolationQuality::High);
         drawImageUpright(scaled, image_, Rect(0, 0, static_cast<float>(pw), static_cast<float>(ph)));
         rendition_ = scaled.makeImage();
     }
