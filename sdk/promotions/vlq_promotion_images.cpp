@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <fstream>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -43,11 +44,11 @@ VLQBundleDecryptPass::VLQBundleDecryptPass(const VLQPromotionImages& images)
 void VLQBundleDecryptPass::decryptImages(const std::vector<std::string>& encryptedFileURLs) const {
     // Copies made earlier need no thread: a cached bundle costs a look at each name.
     std::vector<std::string> missing;
-    const std::filesystem::path cache = images_.folder();
-    if (cache.empty()) return;  // nowhere to keep copies: nothing to do ahead
+    if (images_.folder().empty()) return;  // nowhere to keep copies: nothing to do ahead
     for (const std::string& url : encryptedFileURLs) {
+        const std::filesystem::path copy = images_.copyPath(vlqFilePath(url));
         std::error_code error;
-        if (!std::filesystem::exists(cache / vlqFilePath(url).filename(), error)) missing.push_back(url);
+        if (!copy.empty() && !std::filesystem::exists(copy, error)) missing.push_back(url);
     }
     std::atomic<std::size_t> next{0};
     auto work = [&] {
@@ -66,6 +67,17 @@ void VLQBundleDecryptPass::decryptImages(const std::vector<std::string>& encrypt
 }
 
 namespace {
+
+std::string hex(const std::vector<std::uint8_t>& bytes, std::size_t count) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string text;
+    for (std::size_t i = 0; i < std::min(count, bytes.size()); ++i)
+        text.append({kHex[bytes[i] >> 4], kHex[bytes[i] & 15]});
+    return text;
+}
+
+// A container's version, options, salts and IV: drawn afresh each time a file is encrypted.
+constexpr std::size_t kContainerHeaderLength = 34;
 
 Result<std::vector<std::uint8_t>> decrypted(const std::vector<std::uint8_t>& encrypted,
                                             const VLQPromotionImages& images) {
@@ -87,10 +99,7 @@ Result<std::vector<std::uint8_t>> VLQPromotionImages::decryptFileThroughCache(co
     auto digest = mugzap::digest(DigestAlgorithm::sha256, encrypted.value());
     const std::filesystem::path cache = folder();
     if (!digest || cache.empty()) return decrypted(encrypted.value(), *this);
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string name = "decrypted-";
-    for (const std::uint8_t byte : digest.value()) name.append({kHex[byte >> 4], kHex[byte & 15]});
-    const std::filesystem::path copy = cache / name;
+    const std::filesystem::path copy = cache / ("decrypted-" + hex(digest.value(), digest.value().size()));
     if (auto cached = readFile(copy)) return cached;
     auto plain = decrypted(encrypted.value(), *this);
     if (plain) {
@@ -101,13 +110,26 @@ Result<std::vector<std::uint8_t>> VLQPromotionImages::decryptFileThroughCache(co
     return plain;
 }
 
-std::string VLQPromotionImages::decryptedImageURL(const std::string& encryptedFileURL) const {
-    const std::filesystem::path encrypted = vlqFilePath(encryptedFileURL);
+std::filesystem::path VLQPromotionImages::copyPath(const std::filesystem::path& encrypted) const {
     const std::filesystem::path cache = folder();
     if (encrypted.filename().empty() || cache.empty()) return {};
-    const std::filesystem::path copy = cache / encrypted.filename();
+    // Named after the container's header, which each encryption draws afresh: a bundle replaced by
+    // a newer one, or another bundle's image of the same name, never finds this copy.
+    std::vector<std::uint8_t> header(kContainerHeaderLength);
+    std::ifstream file(encrypted, std::ios::binary);
+    file.read(reinterpret_cast<char*>(header.data()), static_cast<std::streamsize>(header.size()));
+    header.resize(file ? header.size() : static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
+    auto digest = mugzap::digest(DigestAlgorithm::sha256, header);
+    const std::string source = digest ? hex(digest.value(), 8) : std::string("unknown");
+    return cache / ("vlq-" + source) / encrypted.filename();
+}
+
+std::string VLQPromotionImages::decryptedImageURL(const std::string& encryptedFileURL) const {
+    const std::filesystem::path encrypted = vlqFilePath(encryptedFileURL);
+    const std::filesystem::path copy = copyPath(encrypted);
+    if (copy.empty()) return {};
     std::error_code error;
-    std::filesystem::create_directories(cache, error);
+    std::filesystem::create_directories(copy.parent_path(), error);
     if (!std::filesystem::exists(copy, error)) {
         // A copy another process wrote meanwhile is as good as ours: keep it.
         if (auto plain = decryptFile(encrypted)) (void)writeNewFileAtomically(copy, plain.value());

@@ -2,7 +2,7 @@
 // The encrypted files of the shipped promotion bundles and their decrypted
 // copies: every file of a bundle (the "promotion" JSON and each image) is a
 // version-2 container under one password, and each image is decrypted once
-// into the cache folder under its own file name.
+// into the cache folder, under its own file name in a folder of its container's.
 
 #include <cstdint>
 #include <filesystem>
@@ -28,6 +28,8 @@ struct VLQPromotionImages {
     std::weak_ptr<CWPasswordKeys> passKeys{};
 
     std::filesystem::path folder() const;
+    // Where the decrypted copy of an encrypted file goes; empty without a name or a cache folder.
+    std::filesystem::path copyPath(const std::filesystem::path& encrypted) const;
     // The cached copy's file URL, also when the file could not be decrypted and is absent
     // (an image view then keeps its placeholder). The copy is written atomically.
     std::string decryptedImageURL(const std::string& encryptedFileURL) const;

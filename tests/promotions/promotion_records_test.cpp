@@ -102,7 +102,9 @@ TEST_F(PreloadedGrid, ImagesAreDecryptedIntoTheCacheUnderTheirNames) {
     ASSERT_FALSE(bundle.empty());
     auto grid = read();
     ASSERT_TRUE(grid);
-    EXPECT_EQ(grid->backgroundURL(), vlqFileURL(folder.path() / "cache/background.png"));
+    const auto background = vlqFilePath(grid->backgroundURL());
+    EXPECT_EQ(background.filename(), "background.png");
+    EXPECT_EQ(background.parent_path().parent_path(), folder.path() / "cache");
     EXPECT_EQ(readFile(vlqFilePath(grid->backgroundURL())).value(), pngBytes(4));
     ASSERT_EQ(grid->apps().size(), 2u);
     EXPECT_TRUE(grid->apps()[0]->preloaded());
@@ -149,8 +151,8 @@ TEST_F(PreloadedGrid, OnePassReadsBundlesWithSharedOrOwnSalts) {
         ASSERT_TRUE(json);
         // Side by side, before the record: it then finds every copy made.
         vlqDecryptBundleImages(bundle, json.value(), pass);
-        for (const char* name : {"background.png", "trade.png", "paint.png", "tune.png"})
-            EXPECT_TRUE(std::filesystem::exists(folder.path() / "cache" / name)) << name;
+        for (const char* name : {"background.png", "icons/trade.png", "icons/paint.png", "icons/tune.png"})
+            EXPECT_TRUE(std::filesystem::exists(images.copyPath(bundle / name))) << name;
         json.value()["preloaded"] = true;
         json.value()["bundle_path"] = bundle.string();
         auto grid = VLQPromotionGrid::initWithDictionary(json.value(), pass.images());
@@ -188,6 +190,19 @@ TEST_F(PreloadedGrid, ThePromotionIsDecryptedOnceUntilTheBundleChanges) {
     EXPECT_EQ(copies, 2);
 }
 
+// A copy belongs to the container it came from: a newer bundle whose images keep their
+// names, or another bundle with an image of the same name, is not shown the old picture.
+TEST_F(PreloadedGrid, ANewerBundleOrAnotherBundleGetsCopiesOfItsOwnImages) {
+    ASSERT_EQ(readFile(vlqFilePath(read()->backgroundURL())).value(), pngBytes(4));
+    const auto other = folder.path() / "other.bundle";
+    std::filesystem::copy(bundle, other, std::filesystem::copy_options::recursive);
+    const auto newer = CWEncryptor::encryptData(pngBytes(9), kCWCryptorAES256Settings, kVLQBundlePassword).value();
+    ASSERT_FALSE(writeFileAtomically(bundle / "background.png", newer));
+    EXPECT_EQ(readFile(vlqFilePath(read()->backgroundURL())).value(), pngBytes(9));
+    EXPECT_EQ(readFile(vlqFilePath(images.decryptedImageURL(vlqFileURL(other / "background.png")))).value(),
+              pngBytes(4));
+}
+
 TEST_F(PreloadedGrid, ACorruptImageLeavesAURLToNoFile) {
     const auto icon = bundle / "icons/paint.png";
     auto bytes = readFile(icon).value();
@@ -196,10 +211,10 @@ TEST_F(PreloadedGrid, ACorruptImageLeavesAURLToNoFile) {
     auto grid = read();
     ASSERT_TRUE(grid);
     const auto path = vlqFilePath(grid->apps()[0]->iconURL());
-    EXPECT_EQ(path, folder.path() / "cache/paint.png");
+    EXPECT_EQ(path, images.copyPath(icon));
     EXPECT_FALSE(std::filesystem::exists(path));
     // Nothing half written is left in the cache beside it.
-    for (const auto& entry : std::filesystem::directory_iterator(folder.path() / "cache"))
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path() / "cache"))
         EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
     EXPECT_EQ(vlqCheckBundle(bundle, kVLQBundlePassword).size(), 1u);
 }
