@@ -82,7 +82,17 @@ void TableViewCell::layoutSubviews() {
         Rect(width - kAccessoryMargin - size.width, (kRowHeight - size.height) / 2, size.width, size.height));
 }
 
-std::shared_ptr<TableView> TableView::make(const Rect& frame) { return std::make_shared<TableView>(frame); }
+std::shared_ptr<TableView> TableView::make(const Rect& frame) {
+    auto view = std::make_shared<TableView>(frame);
+    view->attachRecognizers();
+    return view;
+}
+
+void TableView::contentOffsetDidChange() {
+    // The background stays behind the visible part while the rows scroll over it.
+    if (background_) background_->setFrame(bounds());
+    ScrollView::contentOffsetDidChange();
+}
 
 void TableView::setBackgroundView(std::shared_ptr<View> background) {
     if (background_) background_->removeFromSuperview();
@@ -127,6 +137,8 @@ void TableView::setSections(std::vector<TableViewSection> sections) {
         }
         y += kSectionSpacing;
     }
+    setContentSize({width, y});
+    setContentOffset(contentOffset());  // kept within the new content
 }
 
 TableViewCell* TableView::cellForRow(std::size_t section, std::size_t row) const {

@@ -11,6 +11,7 @@
 
 #include "platform/views/image_view.h"
 #include "platform/views/label.h"
+#include "platform/views/scroll_view.h"
 
 namespace mugzap {
 
@@ -48,7 +49,8 @@ struct TableViewSection {
     float footerHeight = 0;
 };
 
-class TableView : public View {
+// Sections of rows on cards; content taller than the view scrolls.
+class TableView : public ScrollView {
 public:
     static constexpr float kGroupInset = 10;
     static constexpr float kSectionSpacing = 10;
@@ -56,7 +58,7 @@ public:
     static constexpr float kDefaultHeaderHeight = 30;
 
     static std::shared_ptr<TableView> make(const Rect& frame);
-    explicit TableView(const Rect& frame) : View(frame) {}
+    explicit TableView(const Rect& frame) : ScrollView(frame, nullptr) {}
 
     // Fills the table behind the sections.
     void setBackgroundView(std::shared_ptr<View> background);
@@ -66,6 +68,9 @@ public:
     void setSections(std::vector<TableViewSection> sections);
     const std::vector<TableViewSection>& sections() const { return sections_; }
     TableViewCell* cellForRow(std::size_t section, std::size_t row) const;
+
+protected:
+    void contentOffsetDidChange() override;
 
 private:
     std::shared_ptr<View> background_;

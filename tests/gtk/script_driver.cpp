@@ -160,7 +160,11 @@ const Label* findLabel(const View& view, const std::string& text) {
 
 // The first view at or below view with the tag and a gesture recognizer (every view starts with tag 0).
 View* tappableWithTag(View& view, int tag) {
-    if (view.tag() == tag && !view.gestureRecognizers().empty()) return &view;
+    // A scroll view's drag recognizers do not make it tappable.
+    const auto& recognizers = view.gestureRecognizers();
+    const bool tappable = std::any_of(recognizers.begin(), recognizers.end(),
+                                      [](const auto& r) { return dynamic_cast<TapGestureRecognizer*>(r.get()); });
+    if (view.tag() == tag && tappable) return &view;
     for (const auto& sub : view.subviews())
         if (View* found = tappableWithTag(*sub, tag)) return found;
     return nullptr;
