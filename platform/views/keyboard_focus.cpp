@@ -10,6 +10,9 @@ namespace mugzap {
 
 namespace {
 
+// How many steps Tab scrolls looking for the next control of a scroll view before it gives up.
+constexpr int kMaxRevealSteps = 64;
+
 bool holds(const View* outer, const View* inner) {
     for (const View* v = inner; v; v = v->superview())
         if (v == outer) return true;
@@ -88,6 +91,17 @@ void scrollIntoView(ScrollView& scroll, const Rect& frame) {
     if (by.x != 0 || by.y != 0) {
         const Point at = scroll.contentOffset();
         scroll.setContentOffset({at.x + by.x, at.y + by.y});
+    }
+}
+
+// A control's size in an arrow's direction.
+Point stepTowards(Key key, Size size) {
+    switch (key) {
+        case Key::Down: return {0, size.height};
+        case Key::Up: return {0, -size.height};
+        case Key::Right: return {size.width, 0};
+        case Key::Left: return {-size.width, 0};
+        default: return {0, 0};
     }
 }
 
@@ -186,12 +200,17 @@ bool KeyboardFocus::focus(View& view) {
 bool KeyboardFocus::advance(bool backwards, bool wrap) {
     if (!root()) return false;
     const auto elements = focusableElements(*root());
-    const View* focused = focusedView();
+    View* focused = focusedView();
     const auto at =
         std::find_if(elements.begin(), elements.end(), [&](const AccessibleElement& e) { return e.view == focused; });
     const long count = static_cast<long>(elements.size());
     long next = at == elements.end() ? (backwards ? count : -1) : at - elements.begin();
     next += backwards ? -1 : 1;
+    // Leaving a scroll view, the controls it holds out of sight come first.
+    if (ScrollView* scroll = at == elements.end() ? nullptr : enclosingScrollView(focused)) {
+        const bool leaving = next < 0 || next >= count || !holds(scroll, elements[static_cast<std::size_t>(next)].view);
+        if (leaving && revealBeyond(*scroll, *focused, backwards)) return true;
+    }
     if (next < 0 || next >= count) {
         if (!wrap || count == 0) {
             focused_.reset();
@@ -201,6 +220,30 @@ bool KeyboardFocus::advance(bool backwards, bool wrap) {
     }
     setFocus(*elements[static_cast<std::size_t>(next)].view);
     return true;
+}
+
+bool KeyboardFocus::revealBeyond(ScrollView& scroll, View& focused, bool backwards) {
+    // A step at a time, the focused control's height, until a control of the scroll view shows
+    // beyond it or the content ends (the offset stays put).
+    for (int step = 0; step < kMaxRevealSteps; ++step) {
+        const auto elements = focusableElements(*root());
+        const auto at = std::find_if(elements.begin(), elements.end(),
+                                     [&](const AccessibleElement& e) { return e.view == &focused; });
+        if (at == elements.end()) return false;
+        if (step > 0) {
+            const auto beyond = backwards ? (at == elements.begin() ? elements.end() : at - 1) : at + 1;
+            if (beyond != elements.end() && holds(&scroll, beyond->view)) {
+                setFocus(*beyond->view);
+                scrollIntoView(scroll, beyond->frame);
+                return true;
+            }
+        }
+        const Point before = scroll.contentOffset();
+        const float by = (backwards ? -1 : 1) * at->frame.height();
+        scroll.setContentOffset({before.x, before.y + by});
+        if (scroll.contentOffset() == before) return false;
+    }
+    return false;
 }
 
 bool KeyboardFocus::activate() {
@@ -221,15 +264,14 @@ bool KeyboardFocus::arrow(Key key) {
     if (from->accessibility.role == AccessibleRole::Row && (key == Key::Left || key == Key::Right)) return false;
     auto next = nextInDirection(focusableElements(*root()), from->view, from->frame, key);
     if (!next) {
-        // The next one may not be made yet: scroll a step that way and look again.
+        // The next one may be out of sight or not made yet: scroll a step that way and look again.
+        // A step from where the view is, not to a place beside the control: a gap (a heading
+        // between two groups of rows) then takes more than one press, but never stops the walk.
         ScrollView* scroll = enclosingScrollView(from->view);
         if (!scroll) return true;
-        const Rect f = from->frame;
-        const Rect ahead = key == Key::Down    ? Rect(f.minX(), f.maxY(), f.width(), f.height())
-                           : key == Key::Up    ? Rect(f.minX(), f.minY() - f.height(), f.width(), f.height())
-                           : key == Key::Right ? Rect(f.maxX(), f.minY(), f.width(), f.height())
-                                               : Rect(f.minX() - f.width(), f.minY(), f.width(), f.height());
-        scrollIntoView(*scroll, ahead);
+        const Point step = stepTowards(key, from->frame.size);
+        const Point at = scroll->contentOffset();
+        scroll->setContentOffset({at.x + step.x, at.y + step.y});
         const auto moved = focusedElement();
         if (!moved) return true;
         next = nextInDirection(focusableElements(*root()), moved->view, moved->frame, key);

@@ -18,6 +18,8 @@
 namespace mugzap {
 
 // The ring's look: the app's orange, 3 points wide, its corners rounded, just outside the control.
+class ScrollView;
+
 inline constexpr Color kFocusRingColor{252 / 255.0f, 134 / 255.0f, 33 / 255.0f, 1};
 inline constexpr float kFocusRingWidth = 3;
 inline constexpr float kFocusRingRadius = 6;
@@ -57,6 +59,9 @@ public:
     // Tab or Shift+Tab: the next or previous control. Past the last (or before the
     // first) it wraps round, or with wrap false lets go of the focus and answers false.
     bool advance(bool backwards, bool wrap = true);
+    // Scrolls the focused control's scroll view onwards until another of its controls shows
+    // beyond the focused one, and focuses it; false when the content ends first.
+    bool revealBeyond(ScrollView& scroll, View& focused, bool backwards);
     // Whether Tab's key wraps round (a host with other widgets to go on to lets it go instead).
     void setWrapsAround(bool wraps) { wrapsAround_ = wraps; }
     // A key: views on the focused control's way to the root first, then Tab, Enter, Space

@@ -252,6 +252,62 @@ TEST_F(InfoTest, TheKeyboardMeetsTheRowsThenOnlyTheSheetWhichEscapeCloses) {
     EXPECT_EQ(keys.focusedElement()->accessibility.label, "Moustache Bash");
 }
 
+// The table is taller than the screen: the rows below it are reached by the keyboard and by a
+// drag, the table scrolling under a background that stays put.
+TEST_F(InfoTest, RowsBelowTheScreenScrollIntoSight) {
+    auto screen = makeScreen();
+    TableView& table = *screen->tableView();
+    const Rect sight = table.bounds();
+    ASSERT_GT(table.contentSize().height, sight.height());
+    auto lastRow = [&] { return table.cellForRow(2, 0); };
+    // A view's top and bottom in the screen's view.
+    auto span = [&](const View& view) {
+        const Rect f = view.frame();
+        const View& parent = *view.superview();
+        return std::pair{parent.convertPointToView({f.minX(), f.minY()}, screen->view().get()).y,
+                         parent.convertPointToView({f.minX(), f.maxY()}, screen->view().get()).y};
+    };
+    auto onScreen = [&](const View& view) {
+        const auto [top, bottom] = span(view);
+        return top >= 0 && bottom <= sight.height();
+    };
+    EXPECT_FALSE(onScreen(*lastRow()));
+
+    GestureDispatcher touches;
+    touches.setRoot(screen->view());
+    KeyboardFocus keys(touches);
+    ASSERT_TRUE(keys.handleKey({Key::Tab}));
+    for (int step = 0; step < 10 && keys.focusedElement()->accessibility.label != InfoViewController::kSupportAddress;
+         ++step)
+        ASSERT_TRUE(keys.handleKey({Key::Down}));
+    EXPECT_EQ(keys.focusedElement()->accessibility.label, InfoViewController::kSupportAddress);
+    EXPECT_TRUE(onScreen(*lastRow()));
+    EXPECT_EQ(table.backgroundView()->frame(), table.bounds());
+    // Tab too: past the last row in sight, the table scrolls to the next one before the focus moves on.
+    table.setContentOffset({0, 0});
+    for (int step = 0;
+         step < 10 && (!keys.focusedElement() || keys.focusedElement()->accessibility.label != "Instagram"); ++step)
+        ASSERT_TRUE(keys.handleKey({Key::Tab}));
+    ASSERT_FALSE(onScreen(*lastRow()));
+    ASSERT_TRUE(keys.handleKey({Key::Tab}));
+    EXPECT_EQ(keys.focusedElement()->accessibility.label, InfoViewController::kSupportAddress);
+    EXPECT_TRUE(onScreen(*lastRow()));
+
+    // Back at the top, a drag upwards brings the last row up as far as the content's end.
+    table.setContentOffset({0, 0});
+    const Point from{sight.midX(), sight.maxY() - 20};
+    ASSERT_TRUE(touches.panBegan(from));
+    touches.panChanged({from.x, from.y - 300}, {0, -300});
+    touches.panEnded({from.x, from.y - 300}, {0, -300});
+    EXPECT_FLOAT_EQ(table.contentOffset().y, table.contentSize().height - sight.height());
+    EXPECT_TRUE(onScreen(*lastRow()));
+    // Tapped where it now shows, it opens the mail to support, as ever.
+    const auto [top, bottom] = span(*lastRow());
+    ASSERT_TRUE(touches.tap({sight.midX(), (top + bottom) / 2}));
+    ASSERT_EQ(mail.composed.size(), 1u);
+    EXPECT_EQ(mail.composed[0].toRecipients, std::vector<std::string>{InfoViewController::kSupportAddress});
+}
+
 TEST_F(InfoTest, FacebookPostsTheRecommendationToTheFeed) {
     signIn();
     auto screen = makeScreen();
