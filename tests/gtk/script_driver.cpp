@@ -170,6 +170,13 @@ View* tappableWithTag(View& view, int tag) {
     return nullptr;
 }
 
+const TableView* firstTable(const View& view) {
+    if (auto* table = dynamic_cast<const TableView*>(&view)) return table;
+    for (const auto& child : view.subviews())
+        if (const TableView* found = firstTable(*child)) return found;
+    return nullptr;
+}
+
 // The mean difference of a colour channel between two pictures of one size; negative when the sizes differ.
 double meanDifference(const Image& a, const Image& b) {
     const Bitmap &x = a.bitmap(), &y = b.bitmap();
@@ -657,13 +664,7 @@ const std::map<std::string, ScriptDriver::StepKind>& ScriptDriver::stepKinds() {
          {1,
           [](ScriptDriver& d, const Args& a) -> Poll {
               SceneWidget* scene = d.topScene();
-              std::function<const TableView*(const View&)> find = [&](const View& v) -> const TableView* {
-                  if (auto* table = dynamic_cast<const TableView*>(&v)) return table;
-                  for (const auto& child : v.subviews())
-                      if (const TableView* found = find(*child)) return found;
-                  return nullptr;
-              };
-              const TableView* table = scene && scene->root() ? find(*scene->root()) : nullptr;
+              const TableView* table = scene && scene->root() ? firstTable(*scene->root()) : nullptr;
               if (!table) {
                   d.fail("no table on screen");
                   return done();
@@ -672,6 +673,22 @@ const std::map<std::string, ScriptDriver::StepKind>& ScriptDriver::stepKinds() {
               const float width = table->bounds().size.width;
               if (width > std::stof(a[0]) || std::abs(centre.x - scene->root()->bounds().midX()) > 1)
                   d.fail("the table is " + std::to_string(width) + " wide, centred at " + std::to_string(centre.x));
+              return done();
+          }}},
+        // The top screen's table shows the end of its rows (scrolled there when they are taller than it).
+        {"expect-table-at-end",
+         {0,
+          [](ScriptDriver& d, const Args&) -> Poll {
+              SceneWidget* scene = d.topScene();
+              const TableView* table = scene && scene->root() ? firstTable(*scene->root()) : nullptr;
+              if (!table) {
+                  d.fail("no table on screen");
+                  return done();
+              }
+              const float end = table->contentOffset().y + table->bounds().height();
+              if (std::abs(end - table->contentSize().height) > 1)
+                  d.fail("the table shows down to " + std::to_string(end) + " of " +
+                         std::to_string(table->contentSize().height));
               return done();
           }}},
         // The window has the asked size, its bar's widgets and the top screen's controls and pictures
