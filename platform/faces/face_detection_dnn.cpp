@@ -120,11 +120,11 @@ namespace {
 // One copy of the two networks. Running a network changes its buffers, so a
 // copy serves one thread at a time.
 struct Networks {
-    mutable cv::dnn::Net faceFinder;
-    mutable cv::dnn::Net eyeFinder;
+    cv::dnn::Net faceFinder;
+    cv::dnn::Net eyeFinder;
 
     // YuNet's candidates of at least minScore in picture pixels, from the picture scaled by scale.
-    std::vector<FaceCandidate> findFaces(const cv::Mat& bgra, float scale, float minScore) const {
+    std::vector<FaceCandidate> findFaces(const cv::Mat& bgra, float scale, float minScore) {
         cv::Mat input = bgra;
         if (scale != 1) cv::resize(bgra, input, cv::Size(), scale, scale, cv::INTER_AREA);
         cv::Mat blob = yunetInput(input);
@@ -145,7 +145,7 @@ struct Networks {
 
     // BlazeFace's view of the face turned upright by the eyes' angle: its eyes
     // in the picture and its score, or nothing when it sees no face there.
-    std::optional<FaceCandidate> uprightView(const cv::Mat& bgra, const Rect& box, float angle) const {
+    std::optional<FaceCandidate> uprightView(const cv::Mat& bgra, const Rect& box, float angle) {
         const UprightCrop crop{
             .centre = {box.midX(), box.midY()},
             .side = kCropScale * std::max(box.width(), box.height()),
@@ -163,7 +163,7 @@ struct Networks {
     // BlazeFace's eyes and score for the face: a second look, turned by the first
     // look's angle, leaves less of the turn for it to measure, when the first
     // found a turn worth it.
-    std::optional<FaceCandidate> eyesOf(const cv::Mat& bgra, const FaceCandidate& face) const {
+    std::optional<FaceCandidate> eyesOf(const cv::Mat& bgra, const FaceCandidate& face) {
         auto first = uprightView(bgra, face.box, angleOf(face.eyes));
         if (!first) return first;
         const float turnLeft = std::remainder(angleOf(first->eyes) - angleOf(face.eyes), 2 * std::numbers::pi_v<float>);
@@ -174,7 +174,7 @@ struct Networks {
 
     // Whether YuNet, shown the face's box turned upright by angle, finds a face of
     // at least minScore near the middle.
-    bool faceUpright(const cv::Mat& bgra, const FaceCandidate& face, float angle, float minScore) const {
+    bool faceUpright(const cv::Mat& bgra, const FaceCandidate& face, float angle, float minScore) {
         const UprightCrop crop{
             .centre = {face.box.midX(), face.box.midY()},
             .side = kRecheckCropScale * std::max(face.box.width(), face.box.height()),
@@ -194,7 +194,7 @@ struct Networks {
     // upright by BlazeFace's eyes (a tilted head lowers YuNet's score), and kept
     // when YuNet is then sure enough of it; BlazeFace must also agree on one
     // that YuNet scored above the doubtful range.
-    std::optional<FaceCandidate> confirmed(const cv::Mat& bgra, const FaceCandidate& face) const {
+    std::optional<FaceCandidate> confirmed(const cv::Mat& bgra, const FaceCandidate& face) {
         const auto view = eyesOf(bgra, face);
         if (face.score >= kSureFaceScore) return view ? FaceCandidate{face.box, view->eyes, face.score} : face;
         if (!view) return std::nullopt;
@@ -267,11 +267,11 @@ std::vector<DetectedFace> FaceDetector::facesInImage(const Image& image, int thr
         const auto helpers = threads > 1 && kept.size() > 1 ? models_->copies.leaseIfFree() : std::nullopt;
         std::vector<std::optional<FaceCandidate>> confirmed(kept.size());
         std::atomic<std::size_t> next = 0;
-        auto confirm = [&](const Networks& networks) {
+        auto confirm = [&](Networks& networks) {
             for (std::size_t i; (i = next++) < kept.size();) confirmed[i] = networks.confirmed(bgra, kept[i]);
         };
         if (helpers) {
-            auto helped = std::async(std::launch::async, confirm, std::cref(**helpers));
+            auto helped = std::async(std::launch::async, confirm, std::ref(**helpers));
             confirm(*mine);
             helped.get();
         } else {

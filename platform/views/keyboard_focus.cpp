@@ -239,8 +239,8 @@ bool KeyboardFocus::revealBeyond(ScrollView& scroll, View& focused, bool backwar
             }
         }
         const Point before = scroll.contentOffset();
-        const float by = (backwards ? -1 : 1) * at->frame.height();
-        scroll.setContentOffset({before.x, before.y + by});
+        const Point by = stepTowards(backwards ? Key::Up : Key::Down, at->frame.size);
+        scroll.setContentOffset({before.x + by.x, before.y + by.y});
         if (scroll.contentOffset() == before) return false;
     }
     return false;
