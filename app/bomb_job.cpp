@@ -17,6 +17,10 @@ Result<const FaceDetector*> sharedFaceDetector() { return FaceDetector::shared()
 BombJob::BombJob(HeadlessHost& host, UserDefaults& defaults, UsageAnalytics& analytics)
     : host_(host), defaults_(defaults), analytics_(analytics) {}
 
+BombJob::~BombJob() {
+    if (worker_.joinable()) worker_.join();
+}
+
 std::optional<Error> BombJob::start(const std::filesystem::path& photo, const BombJobOptions& options) {
     // The models load while the photo is read and fitted: both take a few milliseconds.
     auto loading = std::async(std::launch::async, sharedFaceDetector);
@@ -31,6 +35,10 @@ std::optional<Error> BombJob::start(const std::filesystem::path& photo, const Bo
     services.context() = host_.screenContext(&defaults_, &analytics_);
     services.window = host_.window();
     services.blendCopies = options.blend;
+    services.startWorker = [this](std::function<void()> work) {
+        if (worker_.joinable()) worker_.join();
+        worker_ = std::thread(std::move(work));
+    };
     // Keep what the detector said, for reporting eyes; the editor keeps only rectangles and tags.
     services.detectFaces = [detector = detector.value(), threads = options.detectorThreads,
                             detected = detected_](const Image& image) {

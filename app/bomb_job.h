@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "editor/face_geometry.h"
@@ -48,10 +49,13 @@ Result<const FaceDetector*> sharedFaceDetector();
 class BombJob {
 public:
     BombJob(HeadlessHost& host, UserDefaults& defaults, UsageAnalytics& analytics);
+    // Waits for the editor's worker to end, so that no thread of the job outlives it.
+    ~BombJob();
+    BombJob(const BombJob&) = delete;
+    BombJob& operator=(const BombJob&) = delete;
 
     // Starts the editor on the photo; finished() turns true once it has bombed or given up.
-    // The photo is read before the face models load, so a bad file costs no model load.
-    // Failures come back as the error.
+    // The photo is read while the face models load. Failures come back as the error.
     std::optional<Error> start(const std::filesystem::path& photo, const BombJobOptions& options);
     bool finished() const;
     // Once finished: makes the further bombings, renders, and reports.
@@ -64,6 +68,9 @@ private:
     BombJobOptions options_;
     std::shared_ptr<ZiraDorevViewController> editor_;
     std::shared_ptr<std::vector<DetectedFace>> detected_;
+    // Joined, not detached: the command exits right after its last job, and must not tear
+    // down the libraries a worker is still ending in (their thread-local data included).
+    std::thread worker_;
 };
 
 }  // namespace mugzap

@@ -27,6 +27,9 @@ struct EditorServices : ScreenContext {
     bool blendCopies = false;
     // Runs on the editor's worker thread.
     std::function<std::vector<DetectedFace>(const Image&)> detectFaces;
+    // Starts the editor's worker; absent: a detached thread. A host that must not end while
+    // the worker still runs (the command line, before it exits) keeps and joins the thread.
+    std::function<void(std::function<void()> work)> startWorker;
     // Closes the editor, back to the screen that opened it.
     std::function<void()> dismiss;
     // Pushes the share screen for the rendered picture on the editor's navigation stack.

@@ -135,10 +135,12 @@ void ZiraDorevViewController::initSound() {
 
 void ZiraDorevViewController::showProgress() {
     // The worker gets its own copies of what it reads; a closed editor is not kept alive for it.
-    detachNewThread([editor = weak_from_this(), queue = services_.mainQueue, photo = userPhoto_,
-                     detect = services_.detectFaces]() mutable {
+    auto work = [editor = weak_from_this(), queue = services_.mainQueue, photo = userPhoto_,
+                 detect = services_.detectFaces]() mutable {
         launchExecution(std::move(editor), *queue, std::move(photo), loadArtwork("maskBig", "png"), std::move(detect));
-    });
+    };
+    if (services_.startWorker) services_.startWorker(std::move(work));
+    else detachNewThread(std::move(work));
 }
 
 void ZiraDorevViewController::launchExecution(std::weak_ptr<ZiraDorevViewController> editor, MainQueue& mainQueue,

@@ -47,7 +47,9 @@ count=$(grep -c '"index"' "$dir/faces.json")
 [[ "$count" == 3 ]] || { echo "FAIL: detect found $count faces, expected 3"; failures=$((failures + 1)); }
 
 "$mugzap" bomb "$fixtures/no_faces.jpg" -o "$dir/none.jpg" 2>"$dir/err"
-check "photo without faces" 2 $?
+status=$?
+check "photo without faces" 2 $status
+[[ $status == 2 ]] || sed 's/^/  its stderr: /' "$dir/err"
 grep -q "Two or more faces needed for bombing" "$dir/err" || { echo "FAIL: no faces message"; failures=$((failures + 1)); }
 
 mkdir "$dir/batch"

@@ -82,9 +82,9 @@ for c in "${read_cases[@]}"; do
   wait 2>/dev/null
 done
 
-# A photo that cannot be read costs no model load: the models' fast-loading copy is not even made.
-XDG_CACHE_HOME="$dir/fresh-cache" expect "bomb folder, models untouched" 1 "is a folder" "$mugzap" bomb folder.jpg
-[[ ! -e fresh-cache/mugzap ]] || fail "the face models were loaded for a photo that could not be read"
+# A photo that cannot be read leaves nothing behind in the cache.
+XDG_CACHE_HOME="$dir/fresh-cache" expect "bomb folder, cache untouched" 1 "is a folder" "$mugzap" bomb folder.jpg
+[[ ! -e fresh-cache/mugzap ]] || fail "a photo that could not be read left files in the cache"
 
 # --- writing: each kind of path as the output of fit and bomb ---
 for command in fit bomb; do
