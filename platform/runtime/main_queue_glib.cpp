@@ -27,8 +27,10 @@ MainQueue::MainQueue() : impl_(std::make_unique<Impl>()) {}
 MainQueue::~MainQueue() = default;
 
 MainQueue& MainQueue::shared() {
-    static MainQueue queue;
-    return queue;
+    // Never destroyed, like every process-wide service: a worker still ending as the process
+    // exits may yet hand its result to it.
+    static MainQueue* const queue = new MainQueue;
+    return *queue;
 }
 
 namespace {
