@@ -17,9 +17,9 @@
 
 namespace mugzap {
 
-// The ring's look: the app's orange, 3 points wide, its corners rounded, just outside the control.
 class ScrollView;
 
+// The ring's look: the app's orange, 3 points wide, its corners rounded, just outside the control.
 inline constexpr Color kFocusRingColor{252 / 255.0f, 134 / 255.0f, 33 / 255.0f, 1};
 inline constexpr float kFocusRingWidth = 3;
 inline constexpr float kFocusRingRadius = 6;
