@@ -121,7 +121,8 @@ protected:
     ManualTimerSource timers;
     ProgressOverlay overlay{[](std::function<void()> work) { work(); }, timers};
     RecordingNavigator navigator;
-    FolderPhotoLibrary photos{queue, [](std::function<void()> work) { work(); }};
+    // A pictures folder of the test's own: tests running side by side save within the same second.
+    FolderPhotoLibrary photos{queue, [](std::function<void()> work) { work(); }, folder.path() / "Pictures" / "Mugzap"};
     PhotoLibrary* library = &photos;
     XdgEmailComposer mail{urls};
     RecordingDocumentInteraction documents;

@@ -8,12 +8,11 @@
 namespace mugzap {
 namespace {
 
-// The pictures saved so far (the test home's pictures folder outlives test runs: only files added count).
-std::set<std::filesystem::path> savedPictures() {
+// The pictures saved so far in a library's folder.
+std::set<std::filesystem::path> savedPictures(const std::filesystem::path& folder) {
     std::set<std::filesystem::path> files;
     std::error_code missing;
-    for (const auto& entry : std::filesystem::directory_iterator(picturesDirectory() / "Mugzap", missing))
-        files.insert(entry.path());
+    for (const auto& entry : std::filesystem::directory_iterator(folder, missing)) files.insert(entry.path());
     return files;
 }
 
@@ -86,7 +85,7 @@ TEST_F(ShareTest, EveryWordHasItsSoundAndTheDrawnOneIsShownAndPlayed) {
 // and, once a row is done, reads its mark instead of a button.
 TEST_F(ShareTest, TheKeyboardMeetsTheChannelsButtonsAndADoneRowsMark) {
     using test::Control;
-    const auto before = savedPictures();
+    const auto before = savedPictures(photos.folder());
     auto screen = makeScreen();
     const std::vector<Control> buttons = {{AccessibleRole::Button, "Share"},
                                           {AccessibleRole::Button, "Share"},
@@ -111,12 +110,12 @@ TEST_F(ShareTest, TheKeyboardMeetsTheChannelsButtonsAndADoneRowsMark) {
     EXPECT_EQ(test::focusTable(*screen->view()), std::vector<Control>(buttons.begin(), buttons.end() - 1));
     const auto done = test::elementTable(*screen->view());
     EXPECT_NE(std::find(done.begin(), done.end(), Control{AccessibleRole::Image, "Saved!"}), done.end());
-    for (const auto& file : savedPictures())
+    for (const auto& file : savedPictures(photos.folder()))
         if (!before.contains(file)) std::filesystem::remove(file);
 }
 
 TEST_F(ShareTest, SavingWritesANewDecodablePictureEachTimeAndMarksTheRowDone) {
-    const auto before = savedPictures();
+    const auto before = savedPictures(photos.folder());
     for (int save = 1; save <= 2; ++save) {
         auto screen = makeScreen();
         screen->pressedShareButton(ShareViewController::SaveToLibrary);
@@ -127,7 +126,7 @@ TEST_F(ShareTest, SavingWritesANewDecodablePictureEachTimeAndMarksTheRowDone) {
         screen->pressedShareButton(ShareViewController::SaveToLibrary);
         queue.runFor(0.05);
         std::vector<std::filesystem::path> added;
-        for (const auto& file : savedPictures())
+        for (const auto& file : savedPictures(photos.folder()))
             if (!before.contains(file)) added.push_back(file);
         ASSERT_EQ(added.size(), static_cast<std::size_t>(save));
         for (const auto& file : added) {
@@ -138,7 +137,7 @@ TEST_F(ShareTest, SavingWritesANewDecodablePictureEachTimeAndMarksTheRowDone) {
     }
     EXPECT_EQ(significantEvents(), 2);
     EXPECT_EQ(loggedNames(), (std::vector<std::string>{"Saved image to library", "Saved image to library"}));
-    for (const auto& file : savedPictures())
+    for (const auto& file : savedPictures(photos.folder()))
         if (!before.contains(file)) std::filesystem::remove(file);
 }
 
